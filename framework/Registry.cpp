@@ -57,9 +57,10 @@ void TRegistry::CloseKey() {
 }
 
 bool TRegistry::ValueExists(std::string_view name) {
+  if (!open_) return false;
   std::uint32_t size = 0;
   const long rc = registry_.QueryValue(root_, path_, name, nullptr, nullptr, &size);
-  return open_ && (rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA);
+  return rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA;
 }
 
 std::string TRegistry::ReadString(std::string_view name) {
