@@ -1,0 +1,143 @@
+#pragma once
+// The main form: owner of every working component, and at the same time the
+// settings window. Its behaviour lies in its handlers, split over untMain*.cpp.
+#include <cstdint>
+#include <string>
+
+#include "framework/Forms.h"
+#include "platform/Services.h"
+
+namespace framework {
+class TAction;
+class TButton;
+class TCheckBox;
+class TEdit;
+class TGradientCaption;
+class TGroupBox;
+class TImage;
+class TImageList;
+class TLabel;
+class TPopupMenu;
+class TRadioButton;
+class TRxTrayIcon;
+class TTextFile;
+class TTimer;
+class TUpDown;
+}  // namespace framework
+
+class TSysInfo;
+class TAppEx;
+class TAutoRunner;
+
+namespace lumitrax {
+
+// The number of the program's modal windows that are open (8 bits, as stored).
+inline std::uint8_t ModalDepth = 0;
+
+class TfrmMain : public framework::TForm {
+ public:
+  // Creates the components in form order, applies their stored settings while
+  // they are loading, then runs FormCreate.
+  explicit TfrmMain(const platform::Services& services);
+  ~TfrmMain() override;
+
+  // Settings window controls.
+  framework::TButton* bntOK = nullptr;
+  framework::TButton* btnQuit = nullptr;
+  framework::TButton* btnInfo = nullptr;
+  framework::TGroupBox* grpIcons = nullptr;
+  framework::TGroupBox* grpInterval = nullptr;
+  framework::TLabel* Label1 = nullptr;
+  framework::TLabel* Label2 = nullptr;
+  framework::TLabel* Label3 = nullptr;
+  framework::TLabel* Label4 = nullptr;
+  framework::TLabel* Label5 = nullptr;
+  framework::TImage* Image2 = nullptr;
+  framework::TImage* Image3 = nullptr;
+  framework::TImage* Image5 = nullptr;
+  framework::TImage* Image6 = nullptr;
+  framework::TCheckBox* chkResInfo = nullptr;
+  framework::TCheckBox* chkSwapInfo = nullptr;
+  framework::TCheckBox* chkRAMInfo = nullptr;
+  framework::TCheckBox* chkCPUInfo = nullptr;
+  framework::TEdit* edtInterval = nullptr;
+  framework::TUpDown* udInterval = nullptr;
+  framework::TCheckBox* chkAutoStart = nullptr;
+  framework::TCheckBox* chkConvertValues = nullptr;
+  framework::TRadioButton* optFree = nullptr;
+  framework::TRadioButton* optUsed = nullptr;
+
+  // Working components, in the order the form creates them.
+  TSysInfo* infSystem = nullptr;
+  framework::TRxTrayIcon* imgTrayRes = nullptr;
+  framework::TGradientCaption* RxGradientCaption1 = nullptr;
+  framework::TTimer* tmrMain = nullptr;
+  framework::TAction* actCheck = nullptr;
+  framework::TAction* actShutdown = nullptr;
+  framework::TAction* actOptions = nullptr;
+  framework::TAction* actInfo = nullptr;
+  framework::TAction* actReadIni = nullptr;
+  framework::TAction* actWriteIni = nullptr;
+  framework::TAction* actOptionsOut = nullptr;
+  framework::TImageList* imlRes = nullptr;
+  framework::TPopupMenu* mnuPopMain = nullptr;
+  framework::TRxTrayIcon* imgTraySwap = nullptr;
+  framework::TImageList* imlSwap = nullptr;
+  framework::TRxTrayIcon* imgTrayRAM = nullptr;
+  framework::TImageList* imlRAM = nullptr;
+  framework::TImageList* imlCPU = nullptr;
+  framework::TRxTrayIcon* imgTrayCPU = nullptr;
+  TAppEx* appMain = nullptr;
+  TAutoRunner* appAutoRunner = nullptr;
+
+  // Last picture index copied into each tray icon; 200 is no index.
+  std::uint8_t LastResIcon = 200;
+  std::uint8_t LastSwapIcon = 200;
+  std::uint8_t LastRAMIcon = 200;
+  std::uint8_t LastCPUIcon = 200;
+
+  // Handlers.
+  void FormCreate();
+  void FormShow();
+  void actCheckExecute();
+  void GetSystemInfo();
+  void GetSwapInfo();
+  void GetRAMInfo();
+  void GetCPUInfo();
+  void actReadIniExecute();
+  void actWriteIniExecute();
+  void actOptionsExecute();
+  void actInfoExecute();
+  void actShutdownExecute();
+  void actOptionsOutExecute();
+  void btnQuitClick();
+  void chkResInfoClick();
+  void chkSwapInfoClick();
+  void chkRAMInfoClick();
+  void chkCPUInfoClick();
+  void edtIntervalChange();
+  void chkAutoStartClick();
+  void chkConvertValuesClick();
+  void optFreeClick();
+  void optUsedClick();
+
+  // The info window's Info handler runs through this; set by the program entry.
+  std::function<void()> ShowInfoForm;
+  // The closing rule's first two steps: lower ModalDepth, give the menus back at 0.
+  void ReleaseModal();
+  // Full path of the settings file.
+  std::string IniFileName() const;
+  framework::TTextFile& LogText() { return *logText_; }
+
+ private:
+  void CreateSettingsControls();  // the settings window's controls and their wiring
+  void WithdrawTrayMenus();
+  void RestoreTrayMenus();
+  void AppendLogLine(std::string_view line);
+
+  platform::Services services_;
+  std::unique_ptr<framework::TTextFile> logText_;
+  std::string line_;  // a tick's texts, kept to reuse their storage
+};
+
+}  // namespace lumitrax

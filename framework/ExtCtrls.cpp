@@ -1,0 +1,47 @@
+#include "framework/ExtCtrls.h"
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+
+#include "framework/Menus.h"
+#include "framework/SafeCall.h"
+#include "framework/StdCtrls.h"
+
+namespace framework {
+
+TImage::TImage(QWidget* parent, int left, int top, int width, int height) : QLabel(parent) {
+  Place(this, left, top, width, height);
+  setMouseTracking(false);
+}
+
+void TImage::SetPicture(const QImage& image) { setPixmap(QPixmap::fromImage(image)); }
+
+void TImage::SetHint(std::string_view hint) { setToolTip(Caption(hint)); }
+
+void TImage::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton && popupMenu_) return;  // the context menu takes it
+  const QPoint p = event->position().toPoint();
+  pressedInside_ = event->button() == Qt::LeftButton;
+  if (onMouseDown_) SafeCall([&] { onMouseDown_(p.x(), p.y()); });
+}
+
+// Qt delivers moves to the pressed widget until release, like the mouse capture.
+void TImage::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  if (onMouseMove_) SafeCall([&] { onMouseMove_(p.x(), p.y()); });
+}
+
+void TImage::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton && popupMenu_) return;
+  const QPoint p = event->position().toPoint();
+  const bool click = pressedInside_ && event->button() == Qt::LeftButton && rect().contains(p);
+  pressedInside_ = false;
+  if (onMouseUp_) SafeCall([&] { onMouseUp_(p.x(), p.y()); });
+  if (click && onClick_) SafeCall(onClick_);
+}
+
+void TImage::contextMenuEvent(QContextMenuEvent* event) {
+  if (popupMenu_) popupMenu_->Popup(event->globalPos());
+}
+
+}  // namespace framework

@@ -1,0 +1,42 @@
+#pragma once
+// A picture control with the mouse events of the originals: positions in the
+// picture's own coordinates; a left press captures the mouse until release.
+#include <functional>
+
+#include <QLabel>
+
+namespace framework {
+
+class TPopupMenu;
+
+using TMouseEvent = std::function<void(int x, int y)>;
+
+class TImage : public QLabel {
+ public:
+  TImage(QWidget* parent, int left, int top, int width, int height);
+  void SetPicture(const QImage& image);
+  void SetHint(std::string_view hint);
+  void SetOnClick(std::function<void()> handler) { onClick_ = std::move(handler); }
+  void SetOnMouseDown(TMouseEvent handler) { onMouseDown_ = std::move(handler); }
+  void SetOnMouseMove(TMouseEvent handler) { onMouseMove_ = std::move(handler); }
+  void SetOnMouseUp(TMouseEvent handler) { onMouseUp_ = std::move(handler); }
+  void SetPopupMenu(TPopupMenu* menu) { popupMenu_ = menu; }
+  // The integer tag the handlers may use.
+  int Tag = 0;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  std::function<void()> onClick_;
+  TMouseEvent onMouseDown_;
+  TMouseEvent onMouseMove_;
+  TMouseEvent onMouseUp_;
+  TPopupMenu* popupMenu_ = nullptr;
+  bool pressedInside_ = false;
+};
+
+}  // namespace framework

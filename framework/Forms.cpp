@@ -1,0 +1,90 @@
+#include "framework/Forms.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "framework/FormWindow.h"
+#include "framework/SafeCall.h"
+
+namespace framework {
+
+FormWindow::FormWindow() { setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint); }
+
+void FormWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (centred && !(centreOnlyFirstTime && shownBefore)) {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      QRect frame = frameGeometry();
+      frame.moveCenter(screen->geometry().center());
+      move(frame.topLeft());
+    }
+  }
+  shownBefore = true;
+  if (onShow) SafeCall(onShow);
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+  if (closingByProgram) {
+    QDialog::closeEvent(event);
+    return;
+  }
+  event->ignore();
+  if (onCloseRequest) SafeCall(onCloseRequest);
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    if (onCancel) SafeCall(onCancel);
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+// Escape and the system's close would reject the dialog; the forms have their
+// own rules for both.
+void FormWindow::reject() {}
+
+TForm::TForm(TComponent* owner) : TComponent(owner), window_(std::make_unique<FormWindow>()) {}
+
+TForm::~TForm() = default;
+
+QWidget* TForm::Client() const { return window_.get(); }
+QDialog* TForm::Window() const { return window_.get(); }
+
+void TForm::SetClientSize(int width, int height) { window_->setFixedSize(width, height); }
+
+void TForm::SetStayOnTop(bool stayOnTop) { window_->setWindowFlag(Qt::WindowStaysOnTopHint, stayOnTop); }
+
+void TForm::SetBorderless(bool borderless) { window_->setWindowFlag(Qt::FramelessWindowHint, borderless); }
+
+void TForm::SetCentred(bool onlyFirstTime) {
+  window_->centred = true;
+  window_->centreOnlyFirstTime = onlyFirstTime;
+}
+
+void TForm::SetOnShow(std::function<void()> handler) { window_->onShow = std::move(handler); }
+void TForm::SetOnCloseRequest(std::function<void()> handler) { window_->onCloseRequest = std::move(handler); }
+void TForm::SetCancelHandler(std::function<void()> handler) { window_->onCancel = std::move(handler); }
+
+void TForm::ShowModal() {
+  window_->closingByProgram = false;
+  window_->exec();
+}
+
+void TForm::Close() {
+  window_->closingByProgram = true;
+  window_->done(QDialog::Accepted);
+  window_->closingByProgram = false;
+}
+
+bool TForm::Visible() const { return window_->isVisible(); }
+
+void TForm::BringToFront() {
+  window_->raise();
+  window_->activateWindow();
+}
+
+}  // namespace framework

@@ -1,0 +1,47 @@
+#pragma once
+// Forms: a top-level window shown modally, with the form's own settings (client
+// size, stay on top, centred, frame or none). Controls are children of Client().
+#include <functional>
+#include <memory>
+
+#include <QDialog>
+
+#include "framework/Component.h"
+
+namespace framework {
+
+class FormWindow;
+
+class TForm : public TComponent {
+ public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  // The window; controls are placed on it in client coordinates.
+  QWidget* Client() const;
+  QDialog* Window() const;
+
+  void SetClientSize(int width, int height);
+  void SetStayOnTop(bool stayOnTop);
+  // A window without the system's frame and caption.
+  void SetBorderless(bool borderless);
+  // Centred when shown; with onlyFirstTime, later showings keep their place.
+  void SetCentred(bool onlyFirstTime);
+  void SetOnShow(std::function<void()> handler);
+  // A close asked by the system (a window manager's close command): runs the
+  // handler instead of closing; without a handler the request is ignored.
+  void SetOnCloseRequest(std::function<void()> handler);
+  // Escape clicks this (the form's cancel button); without one Escape does nothing.
+  void SetCancelHandler(std::function<void()> handler);
+
+  // Shows the form modally; returns when it has been closed.
+  void ShowModal();
+  void Close();
+  bool Visible() const;
+  void BringToFront();
+
+ private:
+  std::unique_ptr<FormWindow> window_;
+};
+
+}  // namespace framework

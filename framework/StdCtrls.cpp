@@ -1,0 +1,64 @@
+#include "framework/StdCtrls.h"
+
+#include "framework/SafeCall.h"
+
+namespace framework {
+
+QString Caption(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void Place(QWidget* widget, int left, int top, int width, int height) {
+  widget->setGeometry(left, top, width, height);
+}
+
+TLabel::TLabel(QWidget* parent, std::string_view caption, int left, int top, int width, int height)
+    : QLabel(Caption(caption), parent) {
+  Place(this, left, top, width, height);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+TGroupBox::TGroupBox(QWidget* parent, std::string_view caption, int left, int top, int width, int height)
+    : QGroupBox(Caption(caption), parent) {
+  Place(this, left, top, width, height);
+}
+
+TButton::TButton(QWidget* parent, std::string_view caption, int left, int top, int width, int height)
+    : QPushButton(Caption(caption), parent) {
+  Place(this, left, top, width, height);
+  connect(this, &QPushButton::clicked, [this] {
+    if (onClick_) SafeCall(onClick_);
+  });
+}
+
+TCheckBox::TCheckBox(QWidget* parent, std::string_view caption, int left, int top, int width, int height)
+    : QCheckBox(Caption(caption), parent) {
+  Place(this, left, top, width, height);
+  connect(this, &QCheckBox::toggled, [this] {
+    if (onClick_) SafeCall(onClick_);
+  });
+}
+
+TRadioButton::TRadioButton(QWidget* parent, std::string_view caption, int left, int top, int width, int height)
+    : QRadioButton(Caption(caption), parent) {
+  Place(this, left, top, width, height);
+  connect(this, &QRadioButton::toggled, [this](bool checked) {
+    if (checked && onClick_) SafeCall(onClick_);
+  });
+}
+
+TEdit::TEdit(QWidget* parent, std::string_view text, int left, int top, int width, int height)
+    : QLineEdit(Caption(text), parent) {
+  Place(this, left, top, width, height);
+  connect(this, &QLineEdit::textChanged, [this] {
+    if (onChange_) SafeCall(onChange_);
+  });
+}
+
+void TEdit::SetText(std::string_view text) { setText(Caption(text)); }
+
+TMemo::TMemo(QWidget* parent, int left, int top, int width, int height) : QPlainTextEdit(parent) {
+  Place(this, left, top, width, height);
+}
+
+}  // namespace framework
