@@ -35,10 +35,11 @@ std::string ExceptionDisplayText(std::string message) {
 }
 
 void TApplication::ShowException(const std::exception& error) {
-  if (showingException_) return;
+  if (showingException_ || lastShown_ == error.what()) return;
   showingException_ = true;
+  lastShown_ = error.what();
   try {
-    MessageBox(ExceptionDisplayText(error.what()), title_, MB_OK | MB_ICONERROR);
+    MessageBox(ExceptionDisplayText(lastShown_), title_, MB_OK | MB_ICONERROR);
   } catch (...) {
     // The display itself must never throw into the event loop.
   }

@@ -23,14 +23,17 @@ class TApplication {
   int Run();
 
   // Shows the exception's message in an error box captioned with the title.
-  // While one is on screen, further ones are dropped rather than stacked.
+  // While one is on screen, further ones are dropped rather than stacked, and a
+  // fault that lasts is reported once until ClearRepeatedException.
   void ShowException(const std::exception& error);
+  void ClearRepeatedException() { lastShown_.clear(); }
 
  private:
   TApplication() = default;
   std::string title_;
   bool terminated_ = false;
   bool showingException_ = false;
+  std::string lastShown_;
 };
 
 inline TApplication& Application() { return TApplication::Instance(); }

@@ -3,14 +3,22 @@
 #include <functional>
 
 #include <QDialog>
+#include <QMargins>
 
 namespace framework {
 
+// No Q_OBJECT: it only overrides virtual functions, and the layer's build runs
+// moc on headers that have a source file of the same name only.
 class FormWindow : public QDialog {
-  Q_OBJECT
  public:
   FormWindow();
 
+  // Sizes the window to the client size plus the margins, and places the client.
+  void FitClient();
+
+  QWidget* client;  // child; the controls' parent
+  QSize clientSize;  // invalid until set: the client then fills the window
+  QMargins clientMargins;
   std::function<void()> onShow;
   std::function<void()> onCloseRequest;
   std::function<void()> onCancel;
@@ -20,11 +28,12 @@ class FormWindow : public QDialog {
   bool closingByProgram = false;
 
  protected:
+  void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
- public slots:
+ public:
   void reject() override;
 };
 

@@ -10,7 +10,29 @@
 
 namespace framework {
 
-FormWindow::FormWindow() { setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint); }
+QFont DialogFont() {
+  QFont font;
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                    QStringLiteral("Sans Serif")});
+  // Pixels, not points: the controls are laid out in pixels of 96 per inch.
+  font.setPixelSize(11);
+  return font;
+}
+
+FormWindow::FormWindow() : client(new QWidget(this)) {
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  FitClient();
+}
+
+void FormWindow::FitClient() {
+  if (clientSize.isValid()) setFixedSize(clientSize.grownBy(clientMargins));
+  client->setGeometry(rect().marginsRemoved(clientMargins));
+}
+
+void FormWindow::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  client->setGeometry(rect().marginsRemoved(clientMargins));
+}
 
 void FormWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
@@ -51,10 +73,18 @@ TForm::TForm(TComponent* owner) : TComponent(owner), window_(std::make_unique<Fo
 
 TForm::~TForm() = default;
 
-QWidget* TForm::Client() const { return window_.get(); }
+QWidget* TForm::Client() const { return window_->client; }
 QDialog* TForm::Window() const { return window_.get(); }
 
-void TForm::SetClientSize(int width, int height) { window_->setFixedSize(width, height); }
+void TForm::SetClientSize(int width, int height) {
+  window_->clientSize = QSize(width, height);
+  window_->FitClient();
+}
+
+void TForm::SetClientMargins(const QMargins& margins) {
+  window_->clientMargins = margins;
+  window_->FitClient();
+}
 
 void TForm::SetStayOnTop(bool stayOnTop) { window_->setWindowFlag(Qt::WindowStaysOnTopHint, stayOnTop); }
 

@@ -1,10 +1,13 @@
 #pragma once
 // Forms: a top-level window shown modally, with the form's own settings (client
-// size, stay on top, centred, frame or none). Controls are children of Client().
+// size, stay on top, centred, frame or none). Controls are children of Client(),
+// a widget that fills the window unless a component reserves room around it.
 #include <functional>
 #include <memory>
 
 #include <QDialog>
+#include <QFont>
+#include <QMargins>
 
 #include "framework/Component.h"
 
@@ -12,16 +15,23 @@ namespace framework {
 
 class FormWindow;
 
+// The dialog font of the platform the forms were drawn for: "MS Sans Serif" at
+// 8 points (11 pixels), or the nearest face with its metrics (Arial's).
+QFont DialogFont();
+
 class TForm : public TComponent {
  public:
   explicit TForm(TComponent* owner);
   ~TForm() override;
 
-  // The window; controls are placed on it in client coordinates.
+  // The client area; controls are placed on it in client coordinates.
   QWidget* Client() const;
   QDialog* Window() const;
 
   void SetClientSize(int width, int height);
+  // Room around the client area for a frame or title drawn by a component
+  // (TGradientCaption); the window grows by it, the client size stays.
+  void SetClientMargins(const QMargins& margins);
   void SetStayOnTop(bool stayOnTop);
   // A window without the system's frame and caption.
   void SetBorderless(bool borderless);

@@ -2,6 +2,8 @@
 // The main form: owner of every working component, and at the same time the
 // settings window. Its behaviour lies in its handlers, split over untMain*.cpp.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "framework/Forms.h"
@@ -25,9 +27,13 @@ class TTimer;
 class TUpDown;
 }  // namespace framework
 
+namespace measure {
 class TSysInfo;
+}
+namespace components {
 class TAppEx;
 class TAutoRunner;
+}
 
 namespace lumitrax {
 
@@ -68,7 +74,7 @@ class TfrmMain : public framework::TForm {
   framework::TRadioButton* optUsed = nullptr;
 
   // Working components, in the order the form creates them.
-  TSysInfo* infSystem = nullptr;
+  measure::TSysInfo* infSystem = nullptr;
   framework::TRxTrayIcon* imgTrayRes = nullptr;
   framework::TGradientCaption* RxGradientCaption1 = nullptr;
   framework::TTimer* tmrMain = nullptr;
@@ -87,8 +93,8 @@ class TfrmMain : public framework::TForm {
   framework::TImageList* imlRAM = nullptr;
   framework::TImageList* imlCPU = nullptr;
   framework::TRxTrayIcon* imgTrayCPU = nullptr;
-  TAppEx* appMain = nullptr;
-  TAutoRunner* appAutoRunner = nullptr;
+  components::TAppEx* appMain = nullptr;
+  components::TAutoRunner* appAutoRunner = nullptr;
 
   // Last picture index copied into each tray icon; 200 is no index.
   std::uint8_t LastResIcon = 200;

@@ -1,0 +1,28 @@
+#include "app/entry/DisplayCheck.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace lumitrax {
+
+namespace {
+std::string Env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+}  // namespace
+
+std::optional<std::string> DisplayProblem() {
+  const std::string platform = Env("QT_QPA_PLATFORM");
+  if (!platform.empty() && platform.rfind("xcb", 0) != 0) return std::nullopt;  // Qt checks its own choice
+  if (platform.empty() && !Env("WAYLAND_DISPLAY").empty()) return std::nullopt;
+  if (Env("DISPLAY").empty()) return "keine grafische Anzeige erreichbar (DISPLAY ist nicht gesetzt)";
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  const bool failed = xcb_connection_has_error(connection) != 0;
+  xcb_disconnect(connection);
+  if (failed) return "keine grafische Anzeige erreichbar (X-Server unter DISPLAY=" + Env("DISPLAY") + " antwortet nicht)";
+  return std::nullopt;
+}
+
+}  // namespace lumitrax

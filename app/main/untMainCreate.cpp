@@ -1,0 +1,114 @@
+// The main form comes to life: its components in form order, each given its
+// stored settings while loading, then the creation handler.
+#include "app/main/untMain.h"
+#include "components/AppEx.h"
+#include "components/AutoRunner.h"
+#include "framework/Actions.h"
+#include "framework/Application.h"
+#include "framework/ImageList.h"
+#include "framework/Menus.h"
+#include "framework/SafeCall.h"
+#include "framework/TextFile.h"
+#include "framework/Timer.h"
+#include "framework/TrayIcon.h"
+#include "measure/sysinfo.h"
+#include "resources/BarPictures.h"
+
+namespace lumitrax {
+
+using components::TAppEx;
+using components::TAutoRunner;
+using components::TAutoRunWhere;
+using components::TRegLocation;
+using measure::TSysInfo;
+
+namespace {
+
+template <typename T>
+T* Loading(T* component) {
+  component->BeginLoading();
+  return component;
+}
+
+framework::TImageList* BarImages(framework::TComponent* owner, resources::Emblem emblem) {
+  auto* list = Loading(new framework::TImageList(owner));
+  resources::FillIndicatorImageList(*list, emblem);
+  return list;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(const platform::Services& services)
+    : framework::TForm(nullptr), services_(services), logText_(std::make_unique<framework::TTextFile>()) {
+  CreateSettingsControls();
+
+  infSystem = Loading(new TSysInfo(this, services_));
+  imgTrayRes = Loading(new framework::TRxTrayIcon(this));
+  tmrMain = Loading(new framework::TTimer(this));
+  tmrMain->SetInterval(500);
+  tmrMain->SetOnTimer([this] { actCheckExecute(); });
+
+  auto action = [this](const char* caption, void (TfrmMain::*handler)()) {
+    return Loading(new framework::TAction(this, caption, [this, handler] { (this->*handler)(); }));
+  };
+  actCheck = action("actCheck", &TfrmMain::actCheckExecute);
+  actShutdown = action("&Beenden", &TfrmMain::actShutdownExecute);
+  actOptions = action("&Einstellungen", &TfrmMain::actOptionsExecute);
+  actInfo = action("&Info über ...", &TfrmMain::actInfoExecute);
+  actReadIni = action("Einstellungen &lesen", &TfrmMain::actReadIniExecute);
+  actWriteIni = action("Einstellungen sch&reiben", &TfrmMain::actWriteIniExecute);
+  actOptionsOut = action("actOptionsOut", &TfrmMain::actOptionsOutExecute);
+
+  imlRes = BarImages(this, resources::Emblem::Gear);
+  mnuPopMain = Loading(new framework::TPopupMenu(this));
+  mnuPopMain->Add(actOptions, /*isDefault=*/true);
+  mnuPopMain->Add(actInfo);
+  mnuPopMain->AddSeparator();
+  mnuPopMain->Add(actShutdown);
+  imgTraySwap = Loading(new framework::TRxTrayIcon(this));
+  imlSwap = BarImages(this, resources::Emblem::Floppy);
+  imgTrayRAM = Loading(new framework::TRxTrayIcon(this));
+  imlRAM = BarImages(this, resources::Emblem::MemoryChip);
+  imlCPU = BarImages(this, resources::Emblem::Processor);
+  imgTrayCPU = Loading(new framework::TRxTrayIcon(this));
+  for (framework::TRxTrayIcon* icon : {imgTrayRes, imgTraySwap, imgTrayRAM, imgTrayCPU}) {
+    icon->SetPopupMenu(mnuPopMain);
+    icon->SetOnDblClick([this] { actOptionsExecute(); });
+  }
+
+  appMain = Loading(new TAppEx(this, services_));
+  appMain->SetShowOnTaskBar(false);
+  appMain->SetAutoRunStyle(components::arsLogin);
+  appMain->SetAutoRun(false);
+  appMain->SetGlobalAutoRun(true);
+  appMain->SetServiceProcess(false);
+  appMain->SetOnlyOnceRun(true);
+  appMain->SetPriorityClass(components::pcNormal);
+
+  appAutoRunner = Loading(new TAutoRunner(this, *services_.registry, services_.process->ProgramPath()));
+  appAutoRunner->SetRegLocation(TRegLocation::CurrentUser);
+  appAutoRunner->SetAutoRunWhere(TAutoRunWhere::Run);
+  appAutoRunner->SetAutoRun(true);
+  appAutoRunner->SetAppName("Quobal");
+
+  for (framework::TComponent* component :
+       std::initializer_list<framework::TComponent*>{infSystem, imgTrayRes, tmrMain, actCheck, actShutdown, actOptions,
+                                                     actInfo, actReadIni, actWriteIni, actOptionsOut, imlRes,
+                                                     mnuPopMain, imgTraySwap, imlSwap, imgTrayRAM, imlRAM, imlCPU,
+                                                     imgTrayCPU, appMain, appAutoRunner})
+    component->EndLoading();
+
+  // The platform reports an error of the creation handler and start-up goes on.
+  framework::SafeCall([this] { FormCreate(); });
+}
+
+TfrmMain::~TfrmMain() = default;
+
+void TfrmMain::FormCreate() {
+  // An instance already asked to end (a second start) leaves the settings and
+  // the first instance's log alone.
+  if (framework::Application().Terminated()) return;
+  actReadIni->Execute();
+}
+
+}  // namespace lumitrax

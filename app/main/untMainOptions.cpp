@@ -1,0 +1,158 @@
+// The settings window: its controls, its filling, and the handlers by which
+// every change takes effect at once.
+#include <algorithm>
+#include <string>
+
+#include <QPalette>
+
+#include "app/main/DisplaySettings.h"
+#include "app/main/ValueText.h"
+#include "app/main/untMain.h"
+#include "components/AutoRunner.h"
+#include "framework/Actions.h"
+#include "framework/ComCtrls.h"
+#include "framework/Dialogs.h"
+#include "framework/ExtCtrls.h"
+#include "framework/StdCtrls.h"
+#include "framework/Timer.h"
+#include "framework/TrayIcon.h"
+#include "resources/BarPictures.h"
+
+namespace lumitrax {
+
+namespace {
+
+constexpr std::int32_t kMinInterval = 50;
+constexpr std::int32_t kMaxInterval = 5000;
+
+framework::TImage* Emblem(QWidget* parent, resources::Emblem emblem, int left, int top) {
+  auto* image = new framework::TImage(parent, left, top, 16, 16);
+  image->SetPicture(resources::DrawEmblem(emblem));
+  return image;
+}
+
+}  // namespace
+
+void TfrmMain::CreateSettingsControls() {
+  using namespace framework;
+
+  SetClientSize(313, 345);
+  SetStayOnTop(true);
+  SetCentred(/*onlyFirstTime=*/false);
+  QDialog* window = Window();
+  window->setFont(DialogFont());
+  QPalette palette = window->palette();
+  palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+  window->setPalette(palette);
+  SetOnShow([this] { FormShow(); });
+  // No cancel handler: the window has no cancel button, so Escape does nothing.
+
+  // Created in tab order, which makes it the focus chain.
+  QWidget* client = Client();
+  grpIcons = new TGroupBox(client, "Sy&mbole", 8, 8, 297, 137);
+  Label2 = new TLabel(grpIcons, "Informationen anzeigen zu folgenden Systemteilen:", 8, 16, 281, 13);
+  Image6 = Emblem(grpIcons, resources::Emblem::Gear, 8, 40);
+  chkResInfo = new TCheckBox(grpIcons, "&Systemresourcen", 32, 40, 105, 17);
+  Image5 = Emblem(grpIcons, resources::Emblem::Floppy, 8, 64);
+  chkSwapInfo = new TCheckBox(grpIcons, "&Auslagerungsdatei", 32, 64, 113, 17);
+  Image3 = Emblem(grpIcons, resources::Emblem::MemoryChip, 8, 88);
+  chkRAMInfo = new TCheckBox(grpIcons, "&RAM-Auslastung", 32, 88, 105, 17);
+  Image2 = Emblem(grpIcons, resources::Emblem::Processor, 8, 112);
+  chkCPUInfo = new TCheckBox(grpIcons, "&Prozessor(en)auslastung", 32, 112, 137, 17);
+
+  grpInterval = new TGroupBox(client, "Andere &Einstellungen", 8, 152, 297, 153);
+  Label3 = new TLabel(grpInterval,
+                      "Legen Sie hier das Abfrageintervall fest. Ein kleines Intervall kann die "
+                      "Systembelastung erhöhen.",
+                      8, 16, 281, 26);
+  Label3->setWordWrap(true);
+  Label4 = new TLabel(grpInterval, "Ab&frage alle", 24, 51, 56, 13);
+  edtInterval = new TEdit(grpInterval, "500", 88, 48, 49, 21);
+  Label4->setBuddy(edtInterval);  // Qt shows the accelerator of a label only with a buddy
+  udInterval = new TUpDown(grpInterval, edtInterval, 137, 48, 15, 21);
+  udInterval->SetRange(kMinInterval, kMaxInterval);
+  udInterval->SetIncrement(10);
+  udInterval->SetThousands(true);
+  Label5 = new TLabel(grpInterval, "Millisekunden", 160, 51, 64, 13);
+  chkAutoStart = new TCheckBox(grpInterval, "Beim Systems&tart Lumitrax starten", 8, 80, 233, 17);
+  chkConvertValues = new TCheckBox(grpInterval, "&Größenangaben gegebenenfalls konvertieren", 8, 104, 233, 17);
+  Label1 = new TLabel(grpInterval, "Werte anzeigen:", 8, 128, 78, 13);
+  optFree = new TRadioButton(grpInterval, "&frei", 96, 127, 41, 17);
+  optUsed = new TRadioButton(grpInterval, "be&legt", 136, 127, 57, 17);
+
+  btnInfo = new TButton(client, "&Info über ...", 72, 312, 73, 25);
+  btnQuit = new TButton(client, "&Beenden", 152, 312, 73, 25);
+  bntOK = new TButton(client, "&OK", 232, 312, 73, 25);
+  bntOK->setDefault(true);
+
+  // The form as created: the indicators checked, set before any handler is wired.
+  for (TCheckBox* box : {chkResInfo, chkSwapInfo, chkRAMInfo, chkCPUInfo}) box->SetChecked(true);
+  grpIcons->setFocus();
+
+  chkResInfo->SetOnClick([this] { chkResInfoClick(); });
+  chkSwapInfo->SetOnClick([this] { chkSwapInfoClick(); });
+  chkRAMInfo->SetOnClick([this] { chkRAMInfoClick(); });
+  chkCPUInfo->SetOnClick([this] { chkCPUInfoClick(); });
+  edtInterval->SetOnChange([this] { edtIntervalChange(); });
+  chkAutoStart->SetOnClick([this] { chkAutoStartClick(); });
+  chkConvertValues->SetOnClick([this] { chkConvertValuesClick(); });
+  optFree->SetOnClick([this] { optFreeClick(); });
+  optUsed->SetOnClick([this] { optUsedClick(); });
+  btnInfo->SetOnClick([this] { actInfoExecute(); });
+  btnQuit->SetOnClick([this] { btnQuitClick(); });
+  bntOK->SetOnClick([this] { actOptionsOutExecute(); });
+}
+
+void TfrmMain::actOptionsExecute() {
+  if (ModalDepth != 0) return;  // this window or the info window is open
+  // The click handlers these steps run write back what was just read.
+  edtInterval->SetText(std::to_string(tmrMain->Interval()));
+  WithdrawTrayMenus();
+  chkCPUInfo->SetChecked(imgTrayCPU->Active());
+  chkSwapInfo->SetChecked(imgTraySwap->Active());
+  chkRAMInfo->SetChecked(imgTrayRAM->Active());
+  chkResInfo->SetChecked(imgTrayRes->Active());
+  chkConvertValues->SetChecked(ConvertValues);
+  chkAutoStart->SetChecked(appAutoRunner->AutoRun());
+  if (ShowFree) optFree->SetChecked(true);
+  else optUsed->SetChecked(true);
+  ++ModalDepth;
+  ShowModal();
+}
+
+void TfrmMain::chkResInfoClick() { imgTrayRes->SetActive(chkResInfo->Checked()); }
+void TfrmMain::chkSwapInfoClick() { imgTraySwap->SetActive(chkSwapInfo->Checked()); }
+void TfrmMain::chkRAMInfoClick() { imgTrayRAM->SetActive(chkRAMInfo->Checked()); }
+void TfrmMain::chkCPUInfoClick() { imgTrayCPU->SetActive(chkCPUInfo->Checked()); }
+
+void TfrmMain::edtIntervalChange() {
+  const std::int32_t interval = std::clamp(STI(edtInterval->Text()), kMinInterval, kMaxInterval);
+  const std::string text = std::to_string(interval);
+  // Runs this handler once more, which then finds a clean number.
+  if (edtInterval->Text() != text) edtInterval->SetText(text);
+  tmrMain->SetInterval(interval);
+}
+
+void TfrmMain::chkAutoStartClick() { appAutoRunner->SetAutoRun(chkAutoStart->Checked()); }
+void TfrmMain::chkConvertValuesClick() { ConvertValues = chkConvertValues->Checked(); }
+void TfrmMain::optFreeClick() { ShowFree = optFree->Checked(); }
+void TfrmMain::optUsedClick() { ShowFree = !optUsed->Checked(); }
+
+void TfrmMain::actOptionsOutExecute() {
+  if (imgTrayRes->Active() || imgTraySwap->Active() || imgTrayRAM->Active() || imgTrayCPU->Active()) {
+    actWriteIni->Execute();
+    ReleaseModal();
+    Close();
+    return;
+  }
+  if (ShowSomeNiceMessages &&
+      framework::MessageBox("Es sind keine Anzeigen ausgewählt. Dadurch wird die Lumitrax beendet. Soeben "
+                            "veränderte Einstellungen werden nicht gespeichert.",
+                            "Lumitrax beenden",
+                            framework::MB_OKCANCEL | framework::MB_ICONQUESTION | framework::MB_TOPMOST) !=
+          framework::IDOK)
+    return;  // cancelled: the window stays open
+  actShutdown->Execute();
+}
+
+}  // namespace lumitrax

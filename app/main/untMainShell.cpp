@@ -1,0 +1,42 @@
+// The tray menu, the two modal windows' share of the tray, and the ends.
+#include "app/main/DisplaySettings.h"
+#include "app/main/untMain.h"
+#include "framework/Actions.h"
+#include "framework/Application.h"
+#include "framework/TextFile.h"
+#include "framework/TrayIcon.h"
+
+namespace lumitrax {
+
+void TfrmMain::WithdrawTrayMenus() {
+  for (framework::TRxTrayIcon* icon : {imgTrayCPU, imgTrayRAM, imgTrayRes, imgTraySwap}) icon->SetPopupMenu(nullptr);
+}
+
+void TfrmMain::RestoreTrayMenus() {
+  for (framework::TRxTrayIcon* icon : {imgTrayCPU, imgTrayRAM, imgTrayRes, imgTraySwap}) icon->SetPopupMenu(mnuPopMain);
+}
+
+void TfrmMain::ReleaseModal() {
+  --ModalDepth;
+  if (ModalDepth == 0) RestoreTrayMenus();
+}
+
+void TfrmMain::FormShow() { BringToFront(); }
+
+void TfrmMain::actInfoExecute() {
+  if (ModalDepth == 0) WithdrawTrayMenus();
+  ++ModalDepth;
+  if (ShowInfoForm) ShowInfoForm();
+}
+
+void TfrmMain::actShutdownExecute() {
+  if (Logging) LogText().CloseFile();
+  framework::Application().Terminate();
+}
+
+void TfrmMain::btnQuitClick() {
+  actWriteIni->Execute();
+  actShutdown->Execute();
+}
+
+}  // namespace lumitrax

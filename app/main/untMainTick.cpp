@@ -1,0 +1,166 @@
+// The refresh tick and the four indicators.
+#include <charconv>
+#include <initializer_list>
+
+#include <QTime>
+
+#include "app/main/CpuFigures.h"
+#include "app/main/DisplaySettings.h"
+#include "app/main/ValueText.h"
+#include "app/main/untMain.h"
+#include "framework/Application.h"
+#include "framework/FormatSettings.h"
+#include "framework/ImageList.h"
+#include "framework/TextFile.h"
+#include "framework/TrayIcon.h"
+#include "measure/sysinfo.h"
+#include "measure/untCPU.h"
+
+namespace lumitrax {
+
+using measure::TSysInfo;
+
+namespace {
+
+// Appends an integer in plain decimal.
+void AppendInt(std::string& text, long long value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  text.append(digits, end);
+}
+
+std::string Decimal(long long value) {
+  std::string text;
+  AppendInt(text, value);
+  return text;
+}
+
+void Append(std::string& text, std::initializer_list<std::string_view> pieces) {
+  for (std::string_view piece : pieces) text += piece;
+}
+
+std::string Joined(std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  Append(text, pieces);
+  return text;
+}
+
+// Copies the picture into the tray icon only when its index changed: each copy
+// repaints the tray.
+void ShowPicture(framework::TRxTrayIcon& icon, const framework::TImageList& images, std::uint8_t index,
+                 std::uint8_t& lastIndex) {
+  if (index == lastIndex) return;
+  icon.SetIcon(images.GetIcon(index));
+  lastIndex = index;
+}
+
+}  // namespace
+
+void TfrmMain::actCheckExecute() {
+  infSystem->Refresh();
+  if (imgTraySwap->Active()) GetSwapInfo();
+  if (imgTrayRes->Active()) GetSystemInfo();
+  if (imgTrayRAM->Active()) GetRAMInfo();
+  if (imgTrayCPU->Active()) GetCPUInfo();
+  // A tick that went through ends a lasting fault: its next report is shown again.
+  framework::Application().ClearRepeatedException();
+}
+
+void TfrmMain::AppendLogLine(std::string_view line) {
+  framework::TTextFile& log = LogText();
+  log.Write(framework::FormatLongTime(QTime::currentTime()).toStdString());
+  log.Writeln(line);
+}
+
+void TfrmMain::GetSwapInfo() {
+  const TSysInfo& s = *infSystem;
+  const std::string total = ValueConvert(s.SwapFileSetting());
+  line_.clear();
+  if (ShowFree) {
+    const std::string percent = Decimal(100 - STI(s.SwapFileUsage()));
+    const std::string freeSize =
+        ValueConvert(Decimal(static_cast<long long>(STI(s.SwapFileSetting())) - STI(s.SwapFileSize())));
+    Append(line_, {"Swap: ", percent, " % frei (", freeSize, " von ", total, ")"});
+    if (Logging) AppendLogLine(Joined({" SWP FRE ", percent, " % (", freeSize, " / ", total, ")"}));
+  } else {
+    const std::string used = ValueConvert(s.SwapFileSize());
+    Append(line_, {"Swap: ", s.SwapFileUsage(), " belegt (", used, " von ", total, ")"});
+    if (Logging) AppendLogLine(Joined({" SWP USE ", s.SwapFileUsage(), " (", used, " / ", total, ")"}));
+  }
+  const std::int32_t level = GetIconNumber(s.SwapFileUsage());
+  ShowPicture(*imgTraySwap, *imlSwap, static_cast<std::uint8_t>(ShowFree ? 10 - level : level + 11), LastSwapIcon);
+  imgTraySwap->SetHint(line_);
+}
+
+void TfrmMain::GetSystemInfo() {
+  const TSysInfo& s = *infSystem;
+  line_.clear();
+  if (ShowFree) {
+    Append(line_, {"System: ", s.FreeSystemRes(), " frei (GDI: ", s.FreeGDIRes(), " User: ", s.FreeUserRes(), ")"});
+    if (Logging)
+      AppendLogLine(Joined({" RES FRE ", s.FreeSystemRes(), " (GDI: ", s.FreeGDIRes(), " User: ", s.FreeUserRes(), ")"}));
+  } else {
+    const std::string system = Decimal(100 - STI(s.FreeSystemRes()));
+    const std::string gdi = Decimal(100 - STI(s.FreeGDIRes()));
+    const std::string user = Decimal(100 - STI(s.FreeUserRes()));
+    Append(line_, {"System: ", system, " % belegt (GDI: ", gdi, " % User: ", user, " %)"});
+    if (Logging) AppendLogLine(Joined({" RES USE ", system, " % (GDI: ", gdi, " % User: ", user, " %)"}));
+  }
+  const std::int32_t level = GetIconNumber(s.FreeSystemRes());
+  ShowPicture(*imgTrayRes, *imlRes, static_cast<std::uint8_t>(ShowFree ? level : 21 - level), LastResIcon);
+  imgTrayRes->SetHint(line_);
+}
+
+void TfrmMain::GetRAMInfo() {
+  const TSysInfo& s = *infSystem;
+  const std::string total = ValueConvert(s.MemTotal());
+  line_.clear();
+  if (ShowFree) {
+    const std::string available = ValueConvert(s.MemAvailable());
+    Append(line_, {"RAM: ", s.MemUsage(), " frei (", available, " von ", total, ")"});
+    if (Logging) AppendLogLine(Joined({" RAM FRE ", s.MemUsage(), " (", available, " / ", total, ")"}));
+  } else {
+    const std::string percent = Decimal(100 - STI(s.MemUsage()));
+    const std::string used = ValueConvert(Decimal(static_cast<long long>(STI(s.MemTotal())) - STI(s.MemAvailable())));
+    Append(line_, {"RAM: ", percent, " % belegt (", used, " von ", total, ")"});
+    if (Logging) AppendLogLine(Joined({" RAM USE ", percent, " % (", used, " / ", total, ")"}));
+  }
+  const std::int32_t level = GetIconNumber(s.MemUsage());
+  ShowPicture(*imgTrayRAM, *imlRAM, static_cast<std::uint8_t>(ShowFree ? level : 21 - level), LastRAMIcon);
+  imgTrayRAM->SetHint(line_);
+}
+
+void TfrmMain::GetCPUInfo() {
+  untCPU::TakeProcessorSample();
+  const std::int32_t count = untCPU::QueryProcessorCount();
+  line_.clear();
+  AppendInt(line_, count);
+  line_ += ShowFree ? " CPU(s) - frei:" : " CPU(s) - Auslastung:";
+  for (std::int32_t i = 0; i < count; ++i) {
+    line_ += " CPU ";
+    AppendInt(line_, i + 1);
+    line_ += ": ";
+    AppendInt(line_, CpuPercent(untCPU::QueryProcessorLoad(i), ShowFree));
+    line_ += '%';
+    if (i != count - 1) line_ += " -";
+  }
+  if (Logging) {
+    framework::TTextFile& log = LogText();
+    log.Write(framework::FormatLongTime(QTime::currentTime()).toStdString());
+    log.Write(ShowFree ? " CPU FRE " : " CPU USE ");
+    std::string item;
+    for (std::int32_t i = 0; i < count; ++i) {
+      item = "CPU ";
+      AppendInt(item, i + 1);
+      item += ": ";
+      AppendInt(item, CpuPercent(untCPU::QueryProcessorLoad(i), ShowFree));
+      item += "% ";
+      log.Write(item);
+    }
+    log.Writeln();
+  }
+  imgTrayCPU->SetHint(line_);
+  ShowPicture(*imgTrayCPU, *imlCPU, CpuPictureIndex(untCPU::QueryProcessorLoad(0), ShowFree), LastCPUIcon);
+}
+
+}  // namespace lumitrax

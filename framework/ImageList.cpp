@@ -1,0 +1,28 @@
+#include "framework/ImageList.h"
+
+#include <QPixmap>
+
+namespace framework {
+
+TImageList::TImageList(TComponent* owner) : TComponent(owner) {}
+
+int TImageList::Add(const QImage& image) {
+  QImage stored = image.convertToFormat(QImage::Format_ARGB32);
+  if (stored.size() != QSize(kWidth, kHeight)) {
+    stored = stored.scaled(kWidth, kHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  }
+  images_.push_back(std::move(stored));
+  return Count() - 1;
+}
+
+const QImage& TImageList::Image(int index) const {
+  static const QImage none;
+  return index >= 0 && index < Count() ? images_[static_cast<std::size_t>(index)] : none;
+}
+
+QIcon TImageList::GetIcon(int index) const {
+  const QImage& image = Image(index);
+  return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
+}  // namespace framework

@@ -1,0 +1,33 @@
+#pragma once
+// An image list of 16 x 16 pictures with transparency; the tray icons take
+// their pictures from it by index.
+#include <vector>
+
+#include <QIcon>
+#include <QImage>
+
+#include "framework/Component.h"
+
+namespace framework {
+
+class TImageList : public TComponent {
+ public:
+  static constexpr int kWidth = 16;
+  static constexpr int kHeight = 16;
+
+  explicit TImageList(TComponent* owner);
+
+  // Stores a copy as ARGB32, scaled to 16 x 16 if it has another size;
+  // returns its index.
+  int Add(const QImage& image);
+  int Count() const { return static_cast<int>(images_.size()); }
+  // A null image for an index outside the list.
+  const QImage& Image(int index) const;
+  // The icon made from image index; an empty icon for an index outside the list.
+  QIcon GetIcon(int index) const;
+
+ private:
+  std::vector<QImage> images_;
+};
+
+}  // namespace framework

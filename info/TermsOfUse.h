@@ -1,0 +1,12 @@
+#pragma once
+// The terms of use shown in the info window's memo.
+#include <string>
+#include <string_view>
+
+namespace lumitrax {
+
+// The German terms of use, one memo line per text line, ending with the
+// maker's web and mail addresses.
+std::string TermsOfUse(std::string_view webAddress, std::string_view mailAddress);
+
+}  // namespace lumitrax

@@ -1,0 +1,173 @@
+#include "info/untInfo.h"
+
+#include <QPalette>
+#include <QWindow>
+
+#include "framework/Actions.h"
+#include "framework/ExtCtrls.h"
+#include "framework/Menus.h"
+#include "framework/StdCtrls.h"
+#include "info/PressCapture.h"
+#include "info/TermsOfUse.h"
+#include "resources/InfoPictures.h"
+
+namespace lumitrax {
+
+namespace pics = pictures;
+
+TfrmInfo::TfrmInfo(framework::TComponent* owner, platform::IShell& shell, std::function<void()> closingRule)
+    : TForm(owner), shell_(shell), closingRule_(std::move(closingRule)) {
+  SetName("frmInfo");
+  SetClientSize(pics::kInfoFaceSize.width(), pics::kInfoFaceSize.height());
+  SetBorderless(true);
+  SetStayOnTop(true);
+  SetCentred(/*onlyFirstTime=*/true);
+
+  QWidget* window = Window();
+  QPalette palette = window->palette();
+  palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+  window->setPalette(palette);
+  window->setFont(framework::DialogFont());
+
+  QWidget* client = Client();
+
+  CreatePictures();
+  Button1 = new framework::TButton(client, "Button1", 160, 160, 75, 25);
+  Button1->setDefault(true);
+  Button1->SetOnClick([this] { imgOKClick(); });
+  CreateMemo();
+  CreateLinkMenu();
+  Image4->SetPopupMenu(mnuPopInfo);
+
+  SetOnShow([this] { FormShow(); });
+  SetCancelHandler([this] { imgOKClick(); });
+  // The window has no close command of its own, but a window manager may still
+  // ask (a key of the system); it closes as the window's own controls do, so
+  // that ModalDepth and the tray menus stay right.
+  SetOnCloseRequest([this] { imgOKClick(); });
+}
+
+TfrmInfo::~TfrmInfo() = default;
+
+void TfrmInfo::CreatePictures() {
+  QWidget* client = Client();
+  auto picture = [client](QPoint at, QSize size, const QImage& image) {
+    auto* control = new framework::TImage(client, at.x(), at.y(), size.width(), size.height());
+    control->SetPicture(image);
+    return control;
+  };
+  imgOK = picture({0, 0}, pics::kInfoFaceSize, pics::InfoFacePicture());
+
+  Image1 = picture(pics::kInfoTitleStripAt, pics::kInfoTitleStripSize, pics::InfoTitleStripPicture());
+  Image1->SetHint("Maustaste drücken, um Fenster zu verschieben");
+  Image1->SetOnMouseDown([this](int x, int y) { Image1MouseDown(x, y); });
+
+  Image2 = picture(pics::kInfoCloseBoxAt, pics::kInfoBoxSize, pics::InfoCloseBoxPicture());
+  Image2->SetHint("Fenster schließen");
+  Image2->SetOnClick([this] { imgOKClick(); });
+
+  Image3 = picture(pics::kInfoShadeBoxAt, pics::kInfoBoxSize, pics::InfoShadeBoxPicture());
+  Image3->SetHint("Fenster schließen");
+  Image3->SetOnClick([this] { imgOKClick(); });
+
+  btnOKdown = picture(pics::kInfoOkButtonAt, pics::kInfoOkButtonSize, pics::InfoOkPressedPicture());
+
+  btnOKup = picture(pics::kInfoOkButtonAt, pics::kInfoOkButtonSize, pics::InfoOkRaisedPicture());
+  btnOKup->SetHint("Fenster schließen");
+  btnOKup->SetOnMouseDown([this](int x, int y) { btnOKupMouseDown(x, y); });
+  btnOKup->SetOnMouseMove([this](int x, int y) { btnOKupMouseMove(x, y); });
+  btnOKup->SetOnMouseUp([this](int x, int y) { btnOKupMouseUp(x, y); });
+  okCapture_ = std::make_unique<PressCapture>(
+      btnOKup, [this](int x, int y) { btnOKupMouseMove(x, y); }, [this](int x, int y) { btnOKupMouseUp(x, y); });
+
+  Image4 = picture(pics::kInfoMakerLogoAt, pics::kInfoMakerLogoSize, pics::InfoMakerLogoPicture());
+  Image4->SetHint("Immer im Blick, was noch frei ist.");
+  Image4->setCursor(Qt::PointingHandCursor);
+  Image4->SetOnClick([this] { mnuGotoURLClick(); });
+}
+
+void TfrmInfo::CreateMemo() {
+  Memo1 = new framework::TMemo(Client(), pics::kInfoMemoAt.x(), pics::kInfoMemoAt.y(), pics::kInfoMemoSize.width(),
+                               pics::kInfoMemoSize.height());
+  Memo1->setReadOnly(true);
+  Memo1->setFrameShape(QFrame::NoFrame);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo1->setFocusPolicy(Qt::ClickFocus);  // no tab stop
+  QPalette palette = Memo1->palette();
+  const QColor grey(pics::kInfoMemoGrey, pics::kInfoMemoGrey, pics::kInfoMemoGrey);
+  palette.setColor(QPalette::Base, grey);
+  palette.setColor(QPalette::Text, Qt::black);
+  Memo1->setPalette(palette);
+  Memo1->setPlainText(QString::fromStdString(TermsOfUse(WebAddress, MailAddress)));
+}
+
+void TfrmInfo::CreateLinkMenu() {
+  mnuPopInfo = new framework::TPopupMenu(this);
+  auto item = [this](const char* caption, void (TfrmInfo::*handler)(), bool isDefault = false) {
+    auto* action = new framework::TAction(this, caption, [this, handler] { (this->*handler)(); });
+    return &mnuPopInfo->Add(action, isDefault);
+  };
+  mnuGotoURL = item("Adresse im &Browser öffnen", &TfrmInfo::mnuGotoURLClick, /*isDefault=*/true);
+  mnuCopyURL = item("Adresse &kopieren", &TfrmInfo::mnuCopyURLClick);
+  mnuPopInfo->AddSeparator();
+  mnuGotoMail = item("e-Mail an Adresse &senden", &TfrmInfo::mnuGotoMailClick);
+  mnuCopyMail = item("&e-Mail-Adresse kopieren", &TfrmInfo::mnuCopyMailClick);
+}
+
+void TfrmInfo::FormShow() {
+  // A press whose release never came (the window was closed by a key while the
+  // button was held) must not leave the pressed look for the next showing.
+  okCapture_->Stop();
+  btnOKup->Tag = 0;
+  btnOKup->show();
+  const QString terms = QString::fromStdString(TermsOfUse(WebAddress, MailAddress));
+  if (Memo1->toPlainText() != terms) Memo1->setPlainText(terms);
+  BringToFront();
+}
+
+void TfrmInfo::imgOKClick() {
+  closingRule_();
+  Close();
+}
+
+void TfrmInfo::Image1MouseDown(int /*x*/, int /*y*/) {
+  // The system moves the window with the pointer until the button is released.
+  if (QWindow* handle = Window()->windowHandle()) handle->startSystemMove();
+}
+
+bool TfrmInfo::InsideOKPicture(int x, int y) const {
+  return x >= 0 && x <= btnOKup->width() && y >= 0 && y <= btnOKup->height();
+}
+
+void TfrmInfo::btnOKupMouseDown(int /*x*/, int /*y*/) {
+  btnOKup->Tag = 1;
+  btnOKup->hide();
+  okCapture_->Start();
+}
+
+void TfrmInfo::btnOKupMouseMove(int x, int y) {
+  if (btnOKup->Tag != 1) return;
+  const bool inside = InsideOKPicture(x, y);
+  if (!btnOKup->isHidden() && inside) {
+    btnOKup->hide();
+  } else if (btnOKup->isHidden() && !inside) {
+    btnOKup->show();
+  }
+}
+
+void TfrmInfo::btnOKupMouseUp(int x, int y) {
+  btnOKup->Tag = 0;
+  btnOKup->show();
+  if (InsideOKPicture(x, y)) imgOKClick();
+}
+
+// Opening reports nothing when no program takes the address.
+void TfrmInfo::mnuGotoURLClick() { shell_.ShellExecute(WebAddress); }
+
+void TfrmInfo::mnuCopyURLClick() { shell_.SetClipboardText(WebAddress); }
+
+void TfrmInfo::mnuGotoMailClick() { shell_.ShellExecute("mailto:" + MailAddress); }
+
+void TfrmInfo::mnuCopyMailClick() { shell_.SetClipboardText(MailAddress); }
+
+}  // namespace lumitrax

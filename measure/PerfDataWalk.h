@@ -1,0 +1,42 @@
+#pragma once
+// The walk over one reply of the performance-data query (value "238"): the
+// PERF_DATA_BLOCK layout with its objects, counter definitions and instances.
+// Every length, offset and count is checked against the size of the reply;
+// a reply that points outside it, or that cannot describe the processors,
+// raises framework::Exception with an English message. Nothing here reads a
+// byte past data + size, whatever the bytes say.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace perfdata {
+
+// The bytes the query reported; little-endian structures.
+struct Reply {
+  const std::uint8_t* data = nullptr;
+  std::size_t size = 0;
+};
+
+inline constexpr std::uint32_t kProcessorObjectIndex = 238;
+inline constexpr std::uint32_t kProcessorTimeCounterIndex = 6;
+
+// Position of the first object with name index 238 among NumObjectTypes.
+std::size_t LocateProcessorObject(Reply reply);
+
+// The number of processor instances to read. knownCount -1 (first sample):
+// the object's NumInstances, which must be at least 1 and fit the reply.
+// Otherwise knownCount, and the object must report at least that many.
+std::int32_t ProcessorInstances(Reply reply, std::size_t object, std::int32_t knownCount);
+
+// CounterOffset of the object's first counter definition with name index 6.
+std::uint32_t LocateLoadCounter(Reply reply, std::size_t object);
+
+// The counter value of the first counters.size() instances, in order. On an
+// error counters may be partly written.
+void ReadLoadCounters(Reply reply, std::size_t object, std::uint32_t counterOffset,
+                      std::span<std::int64_t> counters);
+
+// The block's SystemTime as 100-nanosecond intervals since 1601.
+std::int64_t ReadSampleTime(Reply reply);
+
+}  // namespace perfdata

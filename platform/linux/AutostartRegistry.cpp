@@ -1,0 +1,215 @@
+#include "platform/linux/AutostartRegistry.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "platform/RegistryPath.h"
+#include "platform/linux/DesktopEntry.h"
+
+namespace platform {
+
+namespace {
+
+// A desktop file is a few hundred bytes; anything far larger is not ours.
+constexpr std::size_t kMaxEntrySize = 1 << 20;
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int Get() const { return fd_; }
+  // Closes now, reporting the failure a late write error shows up as.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  while (!folder.empty() && folder.back() == '/') folder.remove_suffix(1);
+  std::string path(folder);
+  path += '/';
+  path += name;
+  return path;
+}
+
+// A value name must stay a file name inside its folder.
+bool IsPlainFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
+std::string EntryPath(const std::string& folder, std::string_view name) {
+  std::string file(name);
+  file += ".desktop";
+  return JoinPath(folder, file);
+}
+
+bool PathExists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Only a regular file is read: a FIFO or device planted under the entry's
+// name must not block or flood the reader.
+std::optional<std::string> ReadEntryFile(const std::string& path) {
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  struct stat info {};
+  if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  std::string content;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return content;
+    content.append(buffer, static_cast<std::size_t>(got));
+    if (content.size() > kMaxEntrySize) return std::nullopt;
+  }
+}
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// The folder with its missing parents: parents private, the autostart folder
+// itself with the usual mode.
+bool MakeFolder(const std::string& folder) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) == 0) return S_ISDIR(info.st_mode);
+  for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const bool last = slash == std::string::npos;
+    const std::string part = last ? folder : folder.substr(0, slash);
+    if (::mkdir(part.c_str(), last ? 0755 : 0700) != 0 && errno != EEXIST) return false;
+    if (last) break;
+  }
+  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Temporary file, then rename: a crash or a full disk never leaves a
+// half-written entry, and a refused write leaves nothing.
+long WriteEntryFile(const std::string& folder, std::string_view name, std::string_view content) {
+  std::string temp = JoinPath(folder, ".lumitrax-autostart-XXXXXX");
+  FileDescriptor file(::mkostemp(temp.data(), O_CLOEXEC));
+  if (file.Get() < 0) return ERROR_ACCESS_DENIED;
+  // Readable by every session, as the system's folder needs and desktop files are.
+  bool written = ::fchmod(file.Get(), 0644) == 0 && WriteAll(file.Get(), content) && ::fsync(file.Get()) == 0;
+  written = file.Close() && written;
+  if (written && ::rename(temp.c_str(), EntryPath(folder, name).c_str()) == 0) return ERROR_SUCCESS;
+  ::unlink(temp.c_str());
+  return ERROR_ACCESS_DENIED;
+}
+
+std::string PasswordDatabaseHome() {
+  long bufferSize = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(bufferSize > 0 ? static_cast<std::size_t>(bufferSize) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  int rc = 0;
+  while ((rc = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
+         buffer.size() < (1u << 20))
+    buffer.resize(buffer.size() * 2);
+  if (rc != 0 || !found || !found->pw_dir) return {};
+  return found->pw_dir;
+}
+
+}  // namespace
+
+std::string UserAutostartFolder(std::string_view xdgConfigHome, std::string_view home) {
+  // Relative paths in the XDG variables are invalid and ignored.
+  if (!xdgConfigHome.empty() && xdgConfigHome.front() == '/') return JoinPath(xdgConfigHome, "autostart");
+  std::string homeFolder = !home.empty() && home.front() == '/' ? std::string(home) : PasswordDatabaseHome();
+  if (homeFolder.empty()) return {};
+  return JoinPath(homeFolder, ".config/autostart");
+}
+
+AutostartFolders DefaultAutostartFolders() {
+  const char* xdgConfigHome = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  return {UserAutostartFolder(xdgConfigHome ? xdgConfigHome : "", home ? home : ""),
+          std::string(kSystemAutostartFolder)};
+}
+
+AutostartRegistry::AutostartRegistry(std::string userFolder, std::string systemFolder)
+    : userFolder_(std::move(userFolder)), systemFolder_(std::move(systemFolder)) {}
+
+const std::string* AutostartRegistry::Folder(RootKey root, std::string_view path) const {
+  if (!SameRegistryName(path, kAutostartRunKey)) return nullptr;
+  if (root == RootKey::CurrentUser) return &userFolder_;
+  if (root == RootKey::LocalMachine) return &systemFolder_;
+  return nullptr;
+}
+
+long AutostartRegistry::OpenKey(RootKey root, std::string_view path, bool create) {
+  if (Folder(root, path)) return ERROR_SUCCESS;
+  return create ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
+}
+
+long AutostartRegistry::QueryValue(RootKey root, std::string_view path, std::string_view name,
+                                   ValueType* type, std::uint8_t* data, std::uint32_t* size) {
+  const std::string* folder = Folder(root, path);
+  if (!folder || folder->empty() || !IsPlainFileName(name)) return ERROR_FILE_NOT_FOUND;
+  // The user's file of the same name replaces the system's at logon.
+  if (root == RootKey::LocalMachine && !userFolder_.empty() && PathExists(EntryPath(userFolder_, name)))
+    return ERROR_FILE_NOT_FOUND;
+  const auto content = ReadEntryFile(EntryPath(*folder, name));
+  if (!content) return ERROR_FILE_NOT_FOUND;
+  const auto entry = ParseAutostartEntry(*content);
+  if (!entry || entry->hidden) return ERROR_FILE_NOT_FOUND;
+
+  if (type) *type = ValueType::String;
+  if (!size) return data ? ERROR_INVALID_DATA : ERROR_SUCCESS;
+  const auto length = static_cast<std::uint32_t>(entry->program.size() + 1);
+  if (data && *size < length) {
+    *size = length;
+    return ERROR_MORE_DATA;
+  }
+  if (data) std::memcpy(data, entry->program.c_str(), length);
+  *size = length;
+  return ERROR_SUCCESS;
+}
+
+long AutostartRegistry::SetValue(RootKey root, std::string_view path, std::string_view name, ValueType type,
+                                 const std::uint8_t* data, std::uint32_t size) {
+  const std::string* folder = Folder(root, path);
+  if (!folder) return ERROR_FILE_NOT_FOUND;
+  if (type != ValueType::String || !IsPlainFileName(name)) return ERROR_INVALID_DATA;
+  std::string_view program(reinterpret_cast<const char*>(data), data ? size : 0);
+  program = program.substr(0, program.find('\0'));
+  const auto entry = MakeAutostartEntry(name, program);
+  if (!entry) return ERROR_INVALID_DATA;
+  if (folder->empty()) return ERROR_ACCESS_DENIED;
+  if (folder == &userFolder_ && !MakeFolder(userFolder_)) return ERROR_ACCESS_DENIED;
+  return WriteEntryFile(*folder, name, *entry);
+}
+
+long AutostartRegistry::DeleteValue(RootKey root, std::string_view path, std::string_view name) {
+  const std::string* folder = Folder(root, path);
+  if (!folder || folder->empty() || !IsPlainFileName(name)) return ERROR_FILE_NOT_FOUND;
+  if (::unlink(EntryPath(*folder, name).c_str()) == 0) return ERROR_SUCCESS;
+  return errno == ENOENT || errno == ENOTDIR ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
+}
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#pragma once
+// The running process on Linux: the program file from /proc/self/exe, the
+// priority classes as nice values, no service registration.
+#include <optional>
+
+#include "platform/Process.h"
+
+namespace platform {
+
+class LinuxProcess final : public IProcess {
+ public:
+  std::string ProgramPath() override;
+  std::uint32_t GetCurrentProcessId() override;
+  // 0 normal, 19 idle, -10 high, -20 realtime; any other nice value reads as normal.
+  std::uint32_t GetPriorityClass() override;
+  // Sets the nice value of every thread of the process; false when the class is
+  // unknown or the system refuses (raising the priority needs CAP_SYS_NICE).
+  bool SetPriorityClass(std::uint32_t priorityClass) override;
+  bool RegisterServiceProcess(std::uint32_t processId, std::uint32_t type) override;  // always false
+  // True for an existing file that is not a folder.
+  bool FileExists(std::string_view path) override;
+
+  static std::uint32_t PriorityClassForNice(int nice);
+  static std::optional<int> NiceForPriorityClass(std::uint32_t priorityClass);
+};
+
+}  // namespace platform

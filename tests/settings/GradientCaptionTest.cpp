@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <set>
+
+#include "framework/Forms.h"
+#include "framework/GradientCaption.h"
+
+namespace {
+
+using framework::PaintGradient;
+using framework::TForm;
+using framework::TGradientCaption;
+
+const QColor kLightGrey(204, 204, 204);
+const QColor kGrey(153, 153, 153);
+
+struct GradientCase {
+  int width;
+  int steps;
+};
+
+class GradientTable : public testing::TestWithParam<GradientCase> {};
+
+TEST_P(GradientTable, StartsAtTheStartColourInEvenBands) {
+  const auto [width, steps] = GetParam();
+  QImage image(width, 1, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    PaintGradient(painter, image.rect(), Qt::black, QColor(0, 0, 128), steps);
+  }
+  EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::black));
+  std::set<QRgb> colours;
+  int bandStart = 0;
+  int minBand = width;
+  int maxBand = 0;
+  for (int x = 0; x < width; ++x) {
+    const QColor c = image.pixelColor(x, 0);
+    ASSERT_EQ(c.red(), 0) << x;  // nothing left unpainted (white)
+    colours.insert(c.rgb());
+    if (x > 0) {
+      ASSERT_GE(c.blue(), image.pixelColor(x - 1, 0).blue()) << x;
+    }
+    if (x + 1 == width || image.pixel(x + 1, 0) != image.pixel(x, 0)) {
+      minBand = std::min(minBand, x + 1 - bandStart);
+      maxBand = std::max(maxBand, x + 1 - bandStart);
+      bandStart = x + 1;
+    }
+  }
+  EXPECT_EQ(static_cast<int>(colours.size()), std::min(width, steps));
+  if (width >= steps) {
+    EXPECT_EQ(image.pixelColor(width - 1, 0), QColor(0, 0, 128));
+    EXPECT_LE(maxBand - minBand, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, GradientTable,
+                         testing::Values(GradientCase{313, 128}, GradientCase{128, 128}, GradientCase{256, 128},
+                                         GradientCase{100, 128}, GradientCase{51, 2}));
+
+class CaptionOnForm : public testing::Test {
+ protected:
+  CaptionOnForm() {
+    form.SetClientSize(313, 345);
+    caption = new TGradientCaption(&form);
+    caption->SetGradientSteps(128);
+  }
+
+  QImage Render() const { return form.Window()->grab().toImage(); }
+  static int StripRow() { return TGradientCaption::kFrameWidth + TGradientCaption::kCaptionHeight / 2; }
+
+  // The first and last column of the strip's row band holding exactly `colour`.
+  std::pair<int, int> ColumnsOf(const QImage& image, const QColor& colour) const {
+    int first = -1;
+    int last = -1;
+    for (int y = TGradientCaption::kFrameWidth; y < TGradientCaption::kFrameWidth + TGradientCaption::kCaptionHeight;
+         ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixelColor(x, y) == colour) {
+          if (first < 0 || x < first) first = x;
+          last = std::max(last, x);
+        }
+    return {first, last};
+  }
+
+  TForm form{nullptr};
+  TGradientCaption* caption;
+};
+
+TEST_F(CaptionOnForm, FrameAndStripSurroundTheClientArea) {
+  const int b = TGradientCaption::kFrameWidth;
+  const int top = b + TGradientCaption::kCaptionHeight + TGradientCaption::kCaptionGap;
+  EXPECT_EQ(form.Client()->geometry(), QRect(b, top, 313, 345));
+  EXPECT_EQ(form.Window()->size(), QSize(313 + 2 * b, 345 + top + b));
+  EXPECT_TRUE(form.Window()->windowFlags() & Qt::FramelessWindowHint);
+
+  const QImage image = Render();
+  EXPECT_EQ(image.pixelColor(b, StripRow()), QColor(Qt::black));
+  // A raised frame: lit at the top left, shaded at the bottom right.
+  EXPECT_GT(image.pixelColor(1, 1).lightness(), image.pixelColor(image.width() - 2, image.height() - 2).lightness());
+}
+
+TEST_F(CaptionOnForm, ItemsSideBySideInTheirColours) {
+  caption->AddCaption("T O L V A R E K I N ", kLightGrey, /*glueNext=*/true);
+  caption->AddCaption("Lumitrax", kGrey, /*glueNext=*/false);
+  const QImage image = Render();
+  const auto [lightFirst, lightLast] = ColumnsOf(image, kLightGrey);
+  const auto [greyFirst, greyLast] = ColumnsOf(image, kGrey);
+  ASSERT_GE(lightFirst, TGradientCaption::kFrameWidth);
+  ASSERT_GT(greyFirst, lightLast);
+  // Joined: the second item starts where the first one's advance ends.
+  const QFontMetrics metrics(TGradientCaption::CaptionFont());
+  EXPECT_LE(greyFirst - lightFirst, metrics.horizontalAdvance(QStringLiteral("T O L V A R E K I N ")) + 2);
+  EXPECT_LT(greyLast, image.width() - TGradientCaption::kFrameWidth);
+}
+
+TEST_F(CaptionOnForm, GapAfterAnItemNotJoined) {
+  caption->AddCaption("AB", kLightGrey, /*glueNext=*/false);
+  caption->AddCaption("AB", kGrey, /*glueNext=*/false);
+  const QImage image = Render();
+  const QFontMetrics metrics(TGradientCaption::CaptionFont());
+  EXPECT_EQ(ColumnsOf(image, kGrey).first - ColumnsOf(image, kLightGrey).first,
+            metrics.horizontalAdvance(QStringLiteral("AB ")));
+}
+
+void SendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
+  QMouseEvent event(type, local, target->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+  QApplication::sendEvent(target, &event);
+}
+
+TEST_F(CaptionOnForm, DraggingTheStripMovesTheWindow) {
+  QDialog* window = form.Window();
+  window->move(100, 100);
+  window->show();
+  QWidget* strip = window->childAt(20, StripRow());
+  ASSERT_NE(strip, nullptr);
+  ASSERT_NE(strip, form.Client());
+
+  const QPoint press(20, StripRow());
+  SendMouse(strip, QEvent::MouseButtonPress, press, Qt::LeftButton);
+  SendMouse(strip, QEvent::MouseMove, press + QPoint(30, 40), Qt::LeftButton);
+  SendMouse(strip, QEvent::MouseButtonRelease, press + QPoint(30, 40), Qt::NoButton);
+  EXPECT_EQ(window->pos(), QPoint(130, 140));
+
+  // Without a press on the strip the mouse moves nothing.
+  SendMouse(strip, QEvent::MouseMove, press + QPoint(60, 60), Qt::LeftButton);
+  EXPECT_EQ(window->pos(), QPoint(130, 140));
+  window->hide();
+}
+
+}  // namespace
