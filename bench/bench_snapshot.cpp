@@ -153,7 +153,7 @@ class MinimalReader {
 
     unsigned long long allocated = 0, unused = 0, fileMax = 1, tasks = 0;
     std::sscanf(Read(1), "%llu %llu %llu", &allocated, &unused, &fileMax);
-    std::sscanf(Read(2), "%*s %*s %*s %*llu/%llu", &tasks);
+    std::sscanf(Read(2), "%*s %*s %*s %*u/%llu", &tasks);
     const unsigned long long threadsMax = std::strtoull(Read(3), nullptr, 10);
     const unsigned long long pidMax = std::strtoull(Read(4), nullptr, 10);
     const unsigned long long taskMax = threadsMax < pidMax ? threadsMax : pidMax;
@@ -184,8 +184,22 @@ class MinimalReader {
   char buffer_[8192];
 };
 
+// Both sides must make the same texts, or the comparison means nothing.
+bool SameTexts(const MinimalReader& r, const measure::TSysInfo& info) {
+  return info.MemTotal() == r.memTotal && info.MemAvailable() == r.memAvailable && info.MemUsage() == r.memUsage &&
+         info.SwapFileSetting() == r.swapSetting && info.SwapFileSize() == r.swapSize &&
+         info.SwapFileUsage() == r.swapUsage && info.FreeSystemRes() == r.freeSystem &&
+         info.FreeGDIRes() == r.freeGdi && info.FreeUserRes() == r.freeUser;
+}
+
 void BM_MinimalRead(benchmark::State& state) {
   MinimalReader reader(Tree().Root());
+  {
+    LinuxBackend backend;
+    const measure::TSysInfo info(nullptr, backend.services);
+    reader.Sample();
+    if (!SameTexts(reader, info)) state.SkipWithError("the minimal read makes other texts than the snapshot");
+  }
   const long before = g_allocations.load();
   for (auto _ : state) {
     reader.Sample();

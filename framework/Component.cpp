@@ -4,8 +4,10 @@
 
 namespace framework {
 
+// A component made by a component in design mode is designed too.
 TComponent::TComponent(TComponent* owner) : owner_(owner) {
   if (owner_) {
+    state_ = owner_->state_ & csDesigning;
     owner_->owned_.push_back(this);
   }
 }

@@ -1,6 +1,7 @@
 #include "framework/Forms.h"
 
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -12,8 +13,15 @@ namespace framework {
 
 QFont DialogFont() {
   QFont font;
-  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-                    QStringLiteral("Sans Serif")});
+  font.setStyleHint(QFont::SansSerif);
+  // The first face the system really has: its own substitutes for the
+  // Windows names are often far wider.
+  for (const char* family : {"MS Sans Serif", "Microsoft Sans Serif", "Arial", "Liberation Sans", "Arimo",
+                             "Nimbus Sans", "Helvetica"})
+    if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
+      font.setFamily(QString::fromLatin1(family));
+      break;
+    }
   // Pixels, not points: the controls are laid out in pixels of 96 per inch.
   font.setPixelSize(11);
   return font;

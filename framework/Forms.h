@@ -16,7 +16,8 @@ namespace framework {
 class FormWindow;
 
 // The dialog font of the platform the forms were drawn for: "MS Sans Serif" at
-// 8 points (11 pixels), or the nearest face with its metrics (Arial's).
+// 8 points (11 pixels), or the nearest face with its metrics (Arial's), or the
+// system's sans-serif face.
 QFont DialogFont();
 
 class TForm : public TComponent {

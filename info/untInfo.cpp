@@ -1,5 +1,6 @@
 #include "info/untInfo.h"
 
+#include <QKeyEvent>
 #include <QPalette>
 #include <QWindow>
 
@@ -15,6 +16,25 @@ namespace lumitrax {
 
 namespace pics = pictures;
 
+namespace {
+
+// Enter counts only without Shift, Ctrl or Alt; a focused push button and the
+// dialog's keypad Enter would let some of these through.
+class PlainEnterOnly : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    return enter && (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+  }
+};
+
+}  // namespace
+
 TfrmInfo::TfrmInfo(framework::TComponent* owner, platform::IShell& shell, std::function<void()> closingRule)
     : TForm(owner), shell_(shell), closingRule_(std::move(closingRule)) {
   SetName("frmInfo");
@@ -28,12 +48,12 @@ TfrmInfo::TfrmInfo(framework::TComponent* owner, platform::IShell& shell, std::f
   palette.setColor(QPalette::Window, palette.color(QPalette::Button));
   window->setPalette(palette);
   window->setFont(framework::DialogFont());
-
-  QWidget* client = Client();
+  window->installEventFilter(new PlainEnterOnly(window));
 
   CreatePictures();
-  Button1 = new framework::TButton(client, "Button1", 160, 160, 75, 25);
+  Button1 = new framework::TButton(Client(), "Button1", 160, 160, 75, 25);
   Button1->setDefault(true);
+  Button1->installEventFilter(new PlainEnterOnly(Button1));
   Button1->SetOnClick([this] { imgOKClick(); });
   CreateMemo();
   CreateLinkMenu();

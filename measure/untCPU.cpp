@@ -1,7 +1,6 @@
 #include "measure/untCPU.h"
 
-#include <climits>
-#include <cstring>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>

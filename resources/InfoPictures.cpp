@@ -224,9 +224,9 @@ void MakerLogo(QPainter& p, const QRect& r) {
 void TitleBar(QPainter& p) {
   p.fillRect(1, 1, kInfoFaceSize.width() - 2, 21, Colour(kTitleBar));
   Bevel(p, QRect(1, 1, kInfoFaceSize.width() - 2, 21), kLight, kShadow);
-  TitleBox(p, QRect(kInfoCloseBoxAt, kInfoBoxSize), false);
-  TitleStrip(p, QRect(kInfoTitleStripAt, kInfoTitleStripSize));
-  TitleBox(p, QRect(kInfoShadeBoxAt, kInfoBoxSize), true);
+  p.drawImage(kInfoCloseBoxAt, InfoCloseBoxPicture());
+  p.drawImage(kInfoTitleStripAt, InfoTitleStripPicture());
+  p.drawImage(kInfoShadeBoxAt, InfoShadeBoxPicture());
 }
 
 void Header(QPainter& p) {
@@ -272,10 +272,10 @@ QImage InfoFacePicture() {
 
   const QRect logo(kInfoMakerLogoAt, kInfoMakerLogoSize);
   Bevel(p, logo.adjusted(-1, -1, 1, 1), kShadow, kLight);
-  MakerLogo(p, logo);
+  p.drawImage(kInfoMakerLogoAt, InfoMakerLogoPicture());
   const QRect ok(kInfoOkButtonAt, kInfoOkButtonSize);
   Groove(p, ok.adjusted(-3, -3, 3, 3));
-  OkButton(p, ok, false);
+  p.drawImage(kInfoOkButtonAt, InfoOkRaisedPicture());
   Footer(p);
   p.end();
   return Finish(image);

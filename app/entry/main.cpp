@@ -1,5 +1,6 @@
 // Program entry: the platform is checked, the units start, the forms are made
 // and the message loop runs until the program is asked to end.
+#include <csignal>
 #include <cstdio>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include "app/main/untMain.h"
 #include "framework/Actions.h"
 #include "framework/Application.h"
+#include "framework/ApplicationWindow.h"
 #include "framework/FormatSettings.h"
 #include "framework/SafeCall.h"
 #include "info/untInfo.h"
@@ -20,6 +22,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lumitrax: %s\n", problem->c_str());
     return 2;
   }
+  // A log on a closed pipe must give a write error, not end the program.
+  std::signal(SIGPIPE, SIG_IGN);
   QApplication qtApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   framework::LoadFormatSettingsFromSystem();
@@ -36,6 +40,7 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   {
     framework::Application().SetTitle("Lumitrax");
+    framework::ApplicationWindow applicationWindow(framework::Application().Title());
     std::unique_ptr<lumitrax::TfrmMain> frmMain;
     try {
       frmMain = std::make_unique<lumitrax::TfrmMain>(services);

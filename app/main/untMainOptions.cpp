@@ -1,9 +1,12 @@
 // The settings window: its controls, its filling, and the handlers by which
 // every change takes effect at once.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include "app/main/DisplaySettings.h"
 #include "app/main/ValueText.h"
@@ -25,10 +28,38 @@ namespace {
 constexpr std::int32_t kMinInterval = 50;
 constexpr std::int32_t kMaxInterval = 5000;
 
-framework::TImage* Emblem(QWidget* parent, resources::Emblem emblem, int left, int top) {
+framework::TImage* EmblemPicture(QWidget* parent, resources::Emblem emblem, int left, int top) {
   auto* image = new framework::TImage(parent, left, top, 16, 16);
   image->SetPicture(resources::DrawEmblem(emblem));
   return image;
+}
+
+// The faces that stand in for "MS Sans Serif" run wider and taller than it:
+// fixed-size labels grow downwards, buttons rightwards within their parent,
+// until their texts keep their descenders and their ends.
+void DeepenToText(QLabel* label) {
+  const int height = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+  label->resize(label->width(), std::max(label->height(), height));
+}
+
+// Without a face of Arial's metrics the system's sans-serif face is wider
+// still: it gets smaller until the two long texts fit the places drawn for them.
+void ShrinkFaceToLayout(QWidget* window, const QLabel* oneLine, const QLabel* twoLines) {
+  QFont font = window->font();
+  const auto fits = [&] {
+    const QFontMetrics metrics(font);
+    return oneLine->sizeHint().width() <= oneLine->width() &&
+           twoLines->heightForWidth(twoLines->width()) <= metrics.height() + metrics.lineSpacing();
+  };
+  while (font.pixelSize() > 8 && !fits()) {
+    font.setPixelSize(font.pixelSize() - 1);
+    window->setFont(font);
+  }
+}
+
+void WidenToText(QWidget* button) {
+  const int room = button->parentWidget()->width() - button->x() - 2;
+  button->resize(std::max(button->width(), std::min(button->sizeHint().width(), room)), button->height());
 }
 
 }  // namespace
@@ -51,13 +82,13 @@ void TfrmMain::CreateSettingsControls() {
   QWidget* client = Client();
   grpIcons = new TGroupBox(client, "Sy&mbole", 8, 8, 297, 137);
   Label2 = new TLabel(grpIcons, "Informationen anzeigen zu folgenden Systemteilen:", 8, 16, 281, 13);
-  Image6 = Emblem(grpIcons, resources::Emblem::Gear, 8, 40);
+  Image6 = EmblemPicture(grpIcons, resources::Emblem::Gear, 8, 40);
   chkResInfo = new TCheckBox(grpIcons, "&Systemresourcen", 32, 40, 105, 17);
-  Image5 = Emblem(grpIcons, resources::Emblem::Floppy, 8, 64);
+  Image5 = EmblemPicture(grpIcons, resources::Emblem::Floppy, 8, 64);
   chkSwapInfo = new TCheckBox(grpIcons, "&Auslagerungsdatei", 32, 64, 113, 17);
-  Image3 = Emblem(grpIcons, resources::Emblem::MemoryChip, 8, 88);
+  Image3 = EmblemPicture(grpIcons, resources::Emblem::MemoryChip, 8, 88);
   chkRAMInfo = new TCheckBox(grpIcons, "&RAM-Auslastung", 32, 88, 105, 17);
-  Image2 = Emblem(grpIcons, resources::Emblem::Processor, 8, 112);
+  Image2 = EmblemPicture(grpIcons, resources::Emblem::Processor, 8, 112);
   chkCPUInfo = new TCheckBox(grpIcons, "&Prozessor(en)auslastung", 32, 112, 137, 17);
 
   grpInterval = new TGroupBox(client, "Andere &Einstellungen", 8, 152, 297, 153);
@@ -85,8 +116,24 @@ void TfrmMain::CreateSettingsControls() {
   bntOK = new TButton(client, "&OK", 232, 312, 73, 25);
   bntOK->setDefault(true);
 
+  // The layout was drawn for the classic look: group boxes with their title in
+  // the frame line, small check marks.
+  if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {
+    classic->setParent(window);
+    window->setStyle(classic);
+    for (QWidget* widget : window->findChildren<QWidget*>()) widget->setStyle(classic);
+  }
+  ShrinkFaceToLayout(window, Label2, Label3);
+  for (TLabel* label : {Label2, Label3}) DeepenToText(label);
+  for (TLabel* label : {Label4, Label5, Label1}) label->adjustSize();  // labels that size themselves
+  for (QWidget* button : std::initializer_list<QWidget*>{chkResInfo, chkSwapInfo, chkRAMInfo, chkCPUInfo,
+                                                         chkAutoStart, chkConvertValues, optFree, optUsed})
+    WidenToText(button);
+
   // The form as created: the indicators checked, set before any handler is wired.
   for (TCheckBox* box : {chkResInfo, chkSwapInfo, chkRAMInfo, chkCPUInfo}) box->SetChecked(true);
+  // A group box without a focus policy hands its focus on to its first check box.
+  grpIcons->setFocusPolicy(Qt::ClickFocus);
   grpIcons->setFocus();
 
   chkResInfo->SetOnClick([this] { chkResInfoClick(); });

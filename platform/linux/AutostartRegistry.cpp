@@ -167,8 +167,8 @@ long AutostartRegistry::OpenKey(RootKey root, std::string_view path, bool create
   return create ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND;
 }
 
-long AutostartRegistry::QueryValue(RootKey root, std::string_view path, std::string_view name,
-                                   ValueType* type, std::uint8_t* data, std::uint32_t* size) {
+long AutostartRegistry::QueryValue(RootKey root, std::string_view path, std::string_view name, ValueType* type,
+                                   std::uint8_t* data, std::uint32_t* size) {
   const std::string* folder = Folder(root, path);
   if (!folder || folder->empty() || !IsPlainFileName(name)) return ERROR_FILE_NOT_FOUND;
   // The user's file of the same name replaces the system's at logon.

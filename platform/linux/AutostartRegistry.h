@@ -37,13 +37,13 @@ class AutostartRegistry final : public IRegistry {
   // (Hidden=true) or unreadable entry is ERROR_FILE_NOT_FOUND; so is the
   // system's entry when the user's folder holds a file of the same name, which
   // takes its place at logon.
-  long QueryValue(RootKey root, std::string_view path, std::string_view name, ValueType* type,
-                  std::uint8_t* data, std::uint32_t* size) override;
+  long QueryValue(RootKey root, std::string_view path, std::string_view name, ValueType* type, std::uint8_t* data,
+                  std::uint32_t* size) override;
   // REG_SZ only, written atomically. ERROR_INVALID_DATA for a name that is not a
   // plain file name, another type, or a path a desktop entry cannot carry;
   // ERROR_ACCESS_DENIED when the file system refuses (nothing is left behind).
-  long SetValue(RootKey root, std::string_view path, std::string_view name, ValueType type,
-                const std::uint8_t* data, std::uint32_t size) override;
+  long SetValue(RootKey root, std::string_view path, std::string_view name, ValueType type, const std::uint8_t* data,
+                std::uint32_t size) override;
   // Removes the file whatever it holds.
   long DeleteValue(RootKey root, std::string_view path, std::string_view name) override;
 

@@ -67,9 +67,11 @@ IdentityRegistry::Identity IdentityRegistry::SystemIdentity() {
 
 IdentityRegistry::IdentityRegistry() : IdentityRegistry(SystemIdentity()) {}
 
-IdentityRegistry::IdentityRegistry(const Identity& identity)
-    : owner_(identity.registeredOwner.begin(), identity.registeredOwner.end()) {
-  owner_.push_back(0);
+IdentityRegistry::IdentityRegistry(const Identity& identity) {
+  if (!identity.registeredOwner.empty()) {
+    owner_.emplace(identity.registeredOwner.begin(), identity.registeredOwner.end());
+    owner_->push_back(0);
+  }
   if (const auto stamp = identity.firstInstallDateTime) {
     installDate_.emplace();
     for (int shift = 0; shift < 32; shift += 8) installDate_->push_back(static_cast<std::uint8_t>(*stamp >> shift));
@@ -84,7 +86,8 @@ long IdentityRegistry::OpenKey(RootKey root, std::string_view path, bool create)
 long IdentityRegistry::QueryValue(RootKey root, std::string_view path, std::string_view name, ValueType* type,
                                   std::uint8_t* data, std::uint32_t* size) {
   if (!IsCurrentVersionKey(root, path)) return ERROR_FILE_NOT_FOUND;
-  if (SameRegistryName(name, "RegisteredOwner")) return Answer(ValueType::String, owner_, type, data, size);
+  if (SameRegistryName(name, "RegisteredOwner") && owner_)
+    return Answer(ValueType::String, *owner_, type, data, size);
   if (SameRegistryName(name, "FirstInstallDateTime") && installDate_)
     return Answer(ValueType::Binary, *installDate_, type, data, size);
   return ERROR_FILE_NOT_FOUND;

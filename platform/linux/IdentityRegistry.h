@@ -1,7 +1,8 @@
 #pragma once
 // Registry provider for the identity of the installation under
 // HKEY_LOCAL_MACHINE "SOFTWARE\Microsoft\Windows" and its "CurrentVersion"
-// key: RegisteredOwner (the user's full name, else the login name) and
+// key: RegisteredOwner (the user's full name, else the login name; absent
+// when neither is known) and
 // FirstInstallDateTime (a DOS date and time, little-endian, date in the upper
 // half). RegisteredOrganization does not exist, nor does any other key.
 // Nothing can be written.
@@ -38,7 +39,7 @@ class IdentityRegistry final : public IRegistry {
   long DeleteValue(RootKey root, std::string_view path, std::string_view name) override;
 
  private:
-  std::vector<std::uint8_t> owner_;  // with its terminating zero
+  std::optional<std::vector<std::uint8_t>> owner_;  // with its terminating zero
   std::optional<std::vector<std::uint8_t>> installDate_;
 };
 

@@ -48,7 +48,8 @@ LinuxSystem::LinuxSystem() : memInfo_(ProcRoot() + "/meminfo"), userName_(Limite
 
 void LinuxSystem::GlobalMemoryStatus(MemoryStatus& status) {
   if (!ParseMemInfo(memInfo_.Read(), status))
-    throw Error("Cannot parse " + memInfo_.Path() + ": MemTotal, MemAvailable, SwapTotal or SwapFree missing or garbled");
+    throw Error("Cannot parse " + memInfo_.Path() +
+                ": MemTotal, MemAvailable, SwapTotal or SwapFree missing or garbled");
 }
 
 bool LinuxSystem::GetVersionEx(OsVersionInfo& info) {

@@ -60,7 +60,7 @@ bool IsPrivateFolderOfUser(const struct stat& st) {
 
 std::string PrivateFolderUnder(std::string_view tempDir) {
   std::string folder(tempDir);
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  while (!folder.empty() && folder.back() == '/') folder.pop_back();
   folder += "/lumitrax-" + std::to_string(geteuid());
   if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
   // Opened without following a link and checked on the descriptor, so a folder

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <utility>
 
 #include "platform/Error.h"
 #include "platform/linux/PerfDataBlock.h"

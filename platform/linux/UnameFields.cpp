@@ -5,11 +5,10 @@
 namespace platform {
 
 std::uint32_t ProcessorTypeForMachine(std::string_view machine) {
-  if (machine == "x86_64") return PROCESSOR_AMD_X8664;
   if (machine == "i386") return PROCESSOR_INTEL_386;
   if (machine == "i486") return PROCESSOR_INTEL_486;
-  // Family 5 and up: 32-bit Windows reports them all as a Pentium.
-  if (machine == "i586" || machine == "i686") return PROCESSOR_INTEL_PENTIUM;
+  // Family 5 and up, 64-bit ones included: all of them are a Pentium to 32-bit Windows.
+  if (machine == "i586" || machine == "i686" || machine == "x86_64") return PROCESSOR_INTEL_PENTIUM;
   return 0;
 }
 

@@ -11,9 +11,9 @@ namespace platform {
 inline constexpr std::uint32_t PROCESSOR_INTEL_386 = 386;
 inline constexpr std::uint32_t PROCESSOR_INTEL_486 = 486;
 inline constexpr std::uint32_t PROCESSOR_INTEL_PENTIUM = 586;
-inline constexpr std::uint32_t PROCESSOR_AMD_X8664 = 8664;
 
-// dwProcessorType for uname's machine ("x86_64", "i686", ...); 0 for
+// dwProcessorType for uname's machine ("x86_64", "i686", ...) as a 32-bit
+// program sees it: 64-bit x86 reports itself as a Pentium there too. 0 for
 // processors that have no such value.
 std::uint32_t ProcessorTypeForMachine(std::string_view machine);
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTest>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -150,15 +149,16 @@ TEST_F(ApplicationWindowEvents, MinimisingATopLevelWindowSendsSizeMinimizedOnce)
   EXPECT_EQ(Messages(WM_SIZE), std::vector<unsigned>{SIZE_MINIMIZED});
 }
 
-// Sent when the program as a whole becomes active, not for each of its windows.
-TEST_F(ApplicationWindowEvents, ActivatingTheProgramSendsActivateAppOnce) {
-  QWidget first;
-  QWidget second;
-  first.show();
-  first.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&first));
-  second.show();
-  second.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&second));
-  EXPECT_EQ(Messages(WM_ACTIVATEAPP), std::vector<unsigned>{1});
+// Sent when the program as a whole turns active or inactive, not for each
+// change of state. The platform's notice is played by emitting Qt's signal.
+TEST_F(ApplicationWindowEvents, ActivateAppFollowsTheProgramsActiveState) {
+  auto* app = qGuiApp;
+  emit app->applicationStateChanged(Qt::ApplicationInactive);
+  sent.clear();
+  emit app->applicationStateChanged(Qt::ApplicationActive);
+  emit app->applicationStateChanged(Qt::ApplicationActive);
+  emit app->applicationStateChanged(Qt::ApplicationHidden);
+  emit app->applicationStateChanged(Qt::ApplicationInactive);
+  emit app->applicationStateChanged(Qt::ApplicationActive);
+  EXPECT_EQ(Messages(WM_ACTIVATEAPP), (std::vector<unsigned>{1, 0, 1}));
 }

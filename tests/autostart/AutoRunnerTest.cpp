@@ -32,7 +32,9 @@ void Store(FakeRegistry& registry, RootKey root, Stored stored) {
     case Stored::None: break;
     case Stored::Path: registry.SetString(root, kRun, "Quobal", "/old/quobal"); break;
     case Stored::Empty: registry.SetString(root, kRun, "Quobal", ""); break;
-    case Stored::Expandable: registry.SetString(root, kRun, "Quobal", "%ProgramFiles%\\q", ValueType::ExpandString); break;
+    case Stored::Expandable:
+      registry.SetString(root, kRun, "Quobal", "%ProgramFiles%\\q", ValueType::ExpandString);
+      break;
     case Stored::Number: registry.SetRaw(root, kRun, "Quobal", ValueType::DWord, {1, 0, 0, 0}); break;
   }
 }
@@ -134,7 +136,8 @@ TEST_F(AutoRunnerTest, MissingKeysReadAsNoEntry) {
   runner.SetAppName("Quobal");
   runner.EndLoading();
   EXPECT_FALSE(runner.AutoRun());
-  EXPECT_EQ(empty.Calls(), (std::vector<std::string>{std::string("Open HKCU ") + kRun, std::string("Open HKLM ") + kRun}));
+  EXPECT_EQ(empty.Calls(),
+            (std::vector<std::string>{std::string("Open HKCU ") + kRun, std::string("Open HKLM ") + kRun}));
 }
 
 // A read that fails halfway (the value grew between the two queries) counts

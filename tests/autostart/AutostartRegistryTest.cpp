@@ -34,8 +34,7 @@ long SetString(platform::IRegistry& registry, RootKey root, std::string_view nam
   std::string data(program);
   data.push_back('\0');
   return registry.SetValue(root, kAutostartRunKey, name, ValueType::String,
-                           reinterpret_cast<const std::uint8_t*>(data.data()),
-                           static_cast<std::uint32_t>(data.size()));
+                           reinterpret_cast<const std::uint8_t*>(data.data()), static_cast<std::uint32_t>(data.size()));
 }
 
 // Asks for the length first, as the registry class does; nullopt when absent.
@@ -102,9 +101,9 @@ TEST_F(AutostartRegistryTest, FirstWriteCreatesTheUsersFolder) {
   EXPECT_EQ(PermissionBits(UserFile()), 0644u);
   EXPECT_EQ(QueryString(registry, kUser, "Quobal"), "/opt/Mein Programm/quobal");
   EXPECT_EQ(QueryString(registry, kMachine, "Quobal"), std::nullopt);
-  EXPECT_EQ(folders.Tree(), (std::vector<std::string>{"etc", "etc/xdg", "etc/xdg/autostart", "home", "home/.config",
-                                                      "home/.config/autostart",
-                                                      "home/.config/autostart/Quobal.desktop"}));
+  EXPECT_EQ(folders.Tree(),
+            (std::vector<std::string>{"etc", "etc/xdg", "etc/xdg/autostart", "home", "home/.config",
+                                      "home/.config/autostart", "home/.config/autostart/Quobal.desktop"}));
 }
 
 TEST_F(AutostartRegistryTest, NastyPathsReadBackUnchanged) {
@@ -139,9 +138,9 @@ TEST_F(AutostartRegistryTest, NamesThatWouldLeaveTheFolderAreRefused) {
   WriteTextFile(outside, Entry("/outside"));
   WriteTextFile(folders.Root() + "/etc/xdg/x.desktop", Entry("/outside"));
   const auto before = folders.Tree();
-  for (const std::string& name : {std::string(""), std::string("."), std::string(".."), std::string("../Quobal"),
-                                 std::string("a/b"), std::string("../x"), std::string("/etc/passwd"),
-                                 std::string("Quo\0/../bal", 11)}) {
+  for (const std::string& name :
+       {std::string(""), std::string("."), std::string(".."), std::string("../Quobal"), std::string("a/b"),
+        std::string("../x"), std::string("/etc/passwd"), std::string("Quo\0/../bal", 11)}) {
     for (const RootKey root : {kUser, kMachine}) {
       EXPECT_EQ(SetString(registry, root, name, "/q"), ERROR_INVALID_DATA) << name;
       EXPECT_EQ(QueryString(registry, root, name), std::nullopt) << name;
@@ -238,7 +237,8 @@ TEST_F(AutostartRegistryTest, ReadOnlySystemFolderRefusesAndKeepsItsEntry) {
 TEST_F(AutostartRegistryTest, UsersFolderThatCannotBeMadeRefuses) {
   ::chmod((folders.Root() + "/home").c_str(), 0555);
   const auto before = folders.Tree();
-  const int status = RunUnprivileged([&] { return SetString(registry, kUser, "Quobal", "/bin/q") == ERROR_ACCESS_DENIED ? 0 : 1; });
+  const int status =
+      RunUnprivileged([&] { return SetString(registry, kUser, "Quobal", "/bin/q") == ERROR_ACCESS_DENIED ? 0 : 1; });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(folders.Tree(), before);
 }

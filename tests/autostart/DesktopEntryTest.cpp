@@ -25,22 +25,23 @@ TEST_P(QuoteTable, WritesTheExecValue) {
   EXPECT_EQ(QuoteExecArgument(GetParam().path), GetParam().exec) << GetParam().path;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DesktopEntryRules, QuoteTable,
-    testing::Values(QuoteCase{"/usr/bin/quobal", R"("/usr/bin/quobal")"},
-                    QuoteCase{"/opt/Mein Programm/q", R"("/opt/Mein Programm/q")"},
-                    // quoting escapes with one backslash, the string level doubles it
-                    QuoteCase{R"(/a"b)", R"("/a\\"b")"}, QuoteCase{"/a`b", R"("/a\\`b")"},
-                    QuoteCase{"/a$b", R"("/a\\$b")"}, QuoteCase{R"(/a\b)", R"("/a\\\\b")"},
-                    QuoteCase{"/100%", R"("/100%%")"}, QuoteCase{"/a'b~#;&|<>*?()", R"x("/a'b~#;&|<>*?()")x"},
-                    QuoteCase{"/a=b", R"("/a=b")"}, QuoteCase{"/Büro/Übersicht €", R"("/Büro/Übersicht €")"}));
+INSTANTIATE_TEST_SUITE_P(DesktopEntryRules, QuoteTable,
+                         testing::Values(QuoteCase{"/usr/bin/quobal", R"("/usr/bin/quobal")"},
+                                         QuoteCase{"/opt/Mein Programm/q", R"("/opt/Mein Programm/q")"},
+                                         // quoting escapes with one backslash, the string level doubles it
+                                         QuoteCase{R"(/a"b)", R"("/a\\"b")"}, QuoteCase{"/a`b", R"("/a\\`b")"},
+                                         QuoteCase{"/a$b", R"("/a\\$b")"}, QuoteCase{R"(/a\b)", R"("/a\\\\b")"},
+                                         QuoteCase{"/100%", R"("/100%%")"},
+                                         QuoteCase{"/a'b~#;&|<>*?()", R"x("/a'b~#;&|<>*?()")x"},
+                                         QuoteCase{"/a=b", R"("/a=b")"},
+                                         QuoteCase{"/Büro/Übersicht €", R"("/Büro/Übersicht €")"}));
 
 TEST(QuoteExecArgument, RefusesWhatADesktopEntryCannotCarry) {
   for (const std::string& path :
-       {std::string("/a\nb"), std::string("/a\tb"), std::string("/a\rb"), std::string("/a\x01"),
-        std::string("/a\x7f"), std::string("/a\0b", 4), std::string("/\xff"), std::string("/\xc3"),
-        std::string("/\xc0\xaf"),       // overlong "/"
-        std::string("/\xed\xa0\x80"),   // surrogate half
+       {std::string("/a\nb"), std::string("/a\tb"), std::string("/a\rb"), std::string("/a\x01"), std::string("/a\x7f"),
+        std::string("/a\0b", 4), std::string("/\xff"), std::string("/\xc3"),
+        std::string("/\xc0\xaf"),          // overlong "/"
+        std::string("/\xed\xa0\x80"),      // surrogate half
         std::string("/\xf4\x90\x80\x80"),  // beyond U+10FFFF
         std::string("/\xe2\x82")}) {
     EXPECT_EQ(QuoteExecArgument(path), std::nullopt) << testing::PrintToString(path);
@@ -78,13 +79,13 @@ TEST_P(RoundTripTable, ReadsBackThePath) {
   EXPECT_FALSE(parsed->hidden);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NastyPaths, RoundTripTable,
-    testing::Values("/usr/bin/quobal", "/opt/Mein Programm/quobal", " /leading blank", "/trailing blank ",
-                    "/two  blanks", R"(/say "hi")", R"(/")", R"(/a\b)", R"(/ends with\)", R"(\\server\share)",
-                    R"(/\")", R"(/\\$)", "/$HOME/q", "/${x}", "/`id`", "/100%", "/%%", "/%u %f", "/%",
-                    "/it's", "/~user/q", "/a;b&c|d", "/a=b", "/#hash", "/Büro/Übersicht", "/日本語/プログラム",
-                    "/emoji 😀", R"(/all "`$\% at once\)", "relative/path", "q"));
+INSTANTIATE_TEST_SUITE_P(NastyPaths, RoundTripTable,
+                         testing::Values("/usr/bin/quobal", "/opt/Mein Programm/quobal", " /leading blank",
+                                         "/trailing blank ", "/two  blanks", R"(/say "hi")", R"(/")", R"(/a\b)",
+                                         R"(/ends with\)", R"(\\server\share)", R"(/\")", R"(/\\$)", "/$HOME/q",
+                                         "/${x}", "/`id`", "/100%", "/%%", "/%u %f", "/%", "/it's", "/~user/q",
+                                         "/a;b&c|d", "/a=b", "/#hash", "/Büro/Übersicht", "/日本語/プログラム",
+                                         "/emoji 😀", R"(/all "`$\% at once\)", "relative/path", "q"));
 
 // Any text either is refused or reads back as it was: random paths over the
 // characters that matter, with a fixed seed.
@@ -133,36 +134,36 @@ std::string CaseName(const testing::TestParamInfo<ParseCase>& info) { return inf
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, ParseTable,
-    testing::Values(
-        ParseCase{"HiddenTrue", "[Desktop Entry]\nExec=/bin/q\nHidden=true\n", "/bin/q", true},
-        ParseCase{"HiddenPadded", "[Desktop Entry]\nHidden = true \nExec=/bin/q\n", "/bin/q", true},
-        ParseCase{"HiddenFalse", "[Desktop Entry]\nExec=/bin/q\nHidden=false\n", "/bin/q", false},
-        ParseCase{"HiddenIsCaseSensitive", "[Desktop Entry]\nExec=/bin/q\nHidden=True\n", "/bin/q", false},
-        ParseCase{"CommentsFirst", "# made by hand\n\n[Desktop Entry]\nType=Application\nExec=/bin/q\n", "/bin/q"},
-        ParseCase{"ArgumentsAndFieldCodes", "[Desktop Entry]\nExec=/usr/bin/q --tray %U\n", "/usr/bin/q"},
-        ParseCase{"QuotedWithArguments", "[Desktop Entry]\nExec=\"/opt/a b/q\" -x\n", "/opt/a b/q"},
-        ParseCase{"PercentUnquoted", "[Desktop Entry]\nExec=/opt/100%%/q\n", "/opt/100%/q"},
-        ParseCase{"BlanksAroundEquals", "[Desktop Entry]\nExec = /bin/q\n", "/bin/q"},
-        ParseCase{"CrLfLines", "[Desktop Entry]\r\nExec=/bin/q\r\nHidden=true\r\n", "/bin/q", true},
-        ParseCase{"NoFinalNewline", "[Desktop Entry]\nExec=/bin/q", "/bin/q"},
-        ParseCase{"StringEscapes", "[Desktop Entry]\nExec=\"/a\\sb\\tc\" %f\n", "/a b\tc"},
-        // a hand-written single escape still means the quoting's "$"
-        ParseCase{"SingleBackslashDollar", "[Desktop Entry]\nExec=\"/a\\$b\"\n", "/a$b"},
-        ParseCase{"LastExecWins", "[Desktop Entry]\nExec=/bin/old\nExec=/bin/new\n", "/bin/new"},
-        ParseCase{"LocalisedKeyIgnored", "[Desktop Entry]\nExec[de]=/bin/de\nExec=/bin/q\n", "/bin/q"},
-        ParseCase{"OtherGroupIgnored",
-                  "[Desktop Entry]\nExec=/bin/q\n[Desktop Action x]\nExec=/bin/x\nHidden=true\n", "/bin/q"},
-        ParseCase{"OtherGroupFirst", "[Other]\nExec=/bin/x\n[Desktop Entry]\nExec=/bin/q\n", std::nullopt},
-        ParseCase{"KeysOutsideGroup", "Exec=/bin/x\n[Desktop Entry]\nHidden=false\n", std::nullopt},
-        ParseCase{"NoGroup", "Exec=/bin/q\n", std::nullopt},
-        ParseCase{"BrokenGroupLine", "[Desktop Entry\nExec=/bin/q\n", std::nullopt},
-        ParseCase{"NoExec", "[Desktop Entry]\nType=Application\n", std::nullopt},
-        ParseCase{"EmptyExec", "[Desktop Entry]\nExec=\n", std::nullopt},
-        ParseCase{"EmptyQuotes", "[Desktop Entry]\nExec=\"\" -x\n", std::nullopt},
-        ParseCase{"UnclosedQuote", "[Desktop Entry]\nExec=\"/bin/q\n", std::nullopt},
-        ParseCase{"QuoteNotWhole", "[Desktop Entry]\nExec=\"/bin\"/q\n", std::nullopt},
-        ParseCase{"EscapedQuoteOnly", "[Desktop Entry]\nExec=\"/bin/q\\\\\"\n", std::nullopt},
-        ParseCase{"Empty", "", std::nullopt}),
+    testing::Values(ParseCase{"HiddenTrue", "[Desktop Entry]\nExec=/bin/q\nHidden=true\n", "/bin/q", true},
+                    ParseCase{"HiddenPadded", "[Desktop Entry]\nHidden = true \nExec=/bin/q\n", "/bin/q", true},
+                    ParseCase{"HiddenFalse", "[Desktop Entry]\nExec=/bin/q\nHidden=false\n", "/bin/q", false},
+                    ParseCase{"HiddenIsCaseSensitive", "[Desktop Entry]\nExec=/bin/q\nHidden=True\n", "/bin/q", false},
+                    ParseCase{"CommentsFirst", "# made by hand\n\n[Desktop Entry]\nType=Application\nExec=/bin/q\n",
+                              "/bin/q"},
+                    ParseCase{"ArgumentsAndFieldCodes", "[Desktop Entry]\nExec=/usr/bin/q --tray %U\n", "/usr/bin/q"},
+                    ParseCase{"QuotedWithArguments", "[Desktop Entry]\nExec=\"/opt/a b/q\" -x\n", "/opt/a b/q"},
+                    ParseCase{"PercentUnquoted", "[Desktop Entry]\nExec=/opt/100%%/q\n", "/opt/100%/q"},
+                    ParseCase{"BlanksAroundEquals", "[Desktop Entry]\nExec = /bin/q\n", "/bin/q"},
+                    ParseCase{"CrLfLines", "[Desktop Entry]\r\nExec=/bin/q\r\nHidden=true\r\n", "/bin/q", true},
+                    ParseCase{"NoFinalNewline", "[Desktop Entry]\nExec=/bin/q", "/bin/q"},
+                    ParseCase{"StringEscapes", "[Desktop Entry]\nExec=\"/a\\sb\\tc\" %f\n", "/a b\tc"},
+                    // a hand-written single escape still means the quoting's "$"
+                    ParseCase{"SingleBackslashDollar", "[Desktop Entry]\nExec=\"/a\\$b\"\n", "/a$b"},
+                    ParseCase{"LastExecWins", "[Desktop Entry]\nExec=/bin/old\nExec=/bin/new\n", "/bin/new"},
+                    ParseCase{"LocalisedKeyIgnored", "[Desktop Entry]\nExec[de]=/bin/de\nExec=/bin/q\n", "/bin/q"},
+                    ParseCase{"OtherGroupIgnored",
+                              "[Desktop Entry]\nExec=/bin/q\n[Desktop Action x]\nExec=/bin/x\nHidden=true\n", "/bin/q"},
+                    ParseCase{"OtherGroupFirst", "[Other]\nExec=/bin/x\n[Desktop Entry]\nExec=/bin/q\n", std::nullopt},
+                    ParseCase{"KeysOutsideGroup", "Exec=/bin/x\n[Desktop Entry]\nHidden=false\n", std::nullopt},
+                    ParseCase{"NoGroup", "Exec=/bin/q\n", std::nullopt},
+                    ParseCase{"BrokenGroupLine", "[Desktop Entry\nExec=/bin/q\n", std::nullopt},
+                    ParseCase{"NoExec", "[Desktop Entry]\nType=Application\n", std::nullopt},
+                    ParseCase{"EmptyExec", "[Desktop Entry]\nExec=\n", std::nullopt},
+                    ParseCase{"EmptyQuotes", "[Desktop Entry]\nExec=\"\" -x\n", std::nullopt},
+                    ParseCase{"UnclosedQuote", "[Desktop Entry]\nExec=\"/bin/q\n", std::nullopt},
+                    ParseCase{"QuoteNotWhole", "[Desktop Entry]\nExec=\"/bin\"/q\n", std::nullopt},
+                    ParseCase{"EscapedQuoteOnly", "[Desktop Entry]\nExec=\"/bin/q\\\\\"\n", std::nullopt},
+                    ParseCase{"Empty", "", std::nullopt}),
     CaseName);
 
 // The reader meets whatever lies in the folder: every prefix of an entry and

@@ -1,6 +1,5 @@
 // The probe on the NT platform: samples of the performance data, loads from
 // the growth of the counters, the buffer, the failures and the state they leave.
-#include <cmath>
 #include <cstdint>
 #include <ostream>
 #include <vector>
@@ -104,10 +103,10 @@ TEST_F(CpuProbeNTTest, BufferGrowsByStepsUntilTheReplyFitsAndNeverShrinks) {
 }
 
 TEST_F(CpuProbeNTTest, ProcessorObjectIsFoundAmongOthers) {
-  ObjectSpec memory;
+  PerfObject memory;
   memory.nameIndex = 4;
   memory.loadCounters = {99, 99, 99, 99, 99};
-  ObjectSpec processor;
+  PerfObject processor;
   processor.counterIndices = {2, 3, 6};
   processor.loadCounters = {kSecond / 2, 0};
   Serve(BuildReply(SystemTimeAt(kSomeFileTime + kSecond), {memory, processor}));
@@ -118,7 +117,7 @@ TEST_F(CpuProbeNTTest, ProcessorObjectIsFoundAmongOthers) {
 
 struct MissingCase {
   const char* name;
-  std::vector<ObjectSpec> objects;
+  std::vector<PerfObject> objects;
   const char* message;
 };
 
@@ -134,16 +133,16 @@ TEST_P(CpuProbeMissingTest, RaisesItsMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CpuProbeMissingTest,
     ::testing::Values(MissingCase{"NoObjects", {}, kObjectMissing},
-                      MissingCase{"OtherObjectsOnly", {ObjectSpec{230, {6}, {1}, {}}, ObjectSpec{4, {6}, {1}, {}}},
+                      MissingCase{"OtherObjectsOnly", {PerfObject{230, {6}, {1}, {}}, PerfObject{4, {6}, {1}, {}}},
                                   kObjectMissing},
-                      MissingCase{"NoCounters", {ObjectSpec{238, {}, {1}, {}}}, kCounterMissing},
-                      MissingCase{"OtherCountersOnly", {ObjectSpec{238, {5, 7}, {1}, {}}}, kCounterMissing}),
+                      MissingCase{"NoCounters", {PerfObject{238, {}, {1}, {}}}, kCounterMissing},
+                      MissingCase{"OtherCountersOnly", {PerfObject{238, {5, 7}, {1}, {}}}, kCounterMissing}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CpuProbeNTTest, ObjectWithZeroLengthIsNotExaminedForever) {
-  ObjectSpec other;
+  PerfObject other;
   other.nameIndex = 230;
-  Reply reply = BuildReply(SystemTimeAt(kSomeFileTime), {other, ObjectSpec{238, {6}, {1}, {}}});
+  Reply reply = BuildReply(SystemTimeAt(kSomeFileTime), {other, PerfObject{238, {6}, {1}, {}}});
   Put32(reply.bytes, reply.objects[0], 0);  // TotalByteLength
   Put32(reply.bytes, 28, UINT32_MAX);       // NumObjectTypes
   Serve(reply);
@@ -151,7 +150,7 @@ TEST_F(CpuProbeNTTest, ObjectWithZeroLengthIsNotExaminedForever) {
 }
 
 TEST_F(CpuProbeNTTest, CountSetByAFailedFirstSampleStays) {
-  Serve(BuildReply(SystemTimeAt(kSomeFileTime), {ObjectSpec{238, {5}, {1, 2}, {}}}));
+  Serve(BuildReply(SystemTimeAt(kSomeFileTime), {PerfObject{238, {5}, {1, 2}, {}}}));
   EXPECT_EQ(ErrorOf(TakeProcessorSample), kCounterMissing);
   EXPECT_EQ(QueryProcessorCount(), 2);
   EXPECT_EQ(QueryProcessorLoad(1), 0.0);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "CpuProbeFixture.h"
 #include "ProcStatFixture.h"
 #include "measure/PerfDataWalk.h"
@@ -225,6 +226,23 @@ TEST_F(LinuxCpuLoadTest, HundredsOfProcessors) {
   const std::vector<std::string> names = InstanceNames(Query(registry));
   ASSERT_EQ(names.size(), static_cast<std::size_t>(kCpus));
   EXPECT_EQ(names[639], "639");
+}
+
+TEST_F(LinuxCpuLoadTest, SteadySamplingAllocatesNothing) {
+  std::vector<CpuTimes> cpus(300, Times(10, 90));
+  stat.Write(kBoot, cpus);
+  untCPU::TakeProcessorSample();
+  untCPU::TakeProcessorSample();  // the buffers have their sizes
+  long allocations = 0;
+  {
+    CountAllocations count;
+    for (int i = 0; i < 20; ++i) {
+      untCPU::TakeProcessorSample();
+      for (std::int32_t cpu = 0; cpu < untCPU::QueryProcessorCount(); ++cpu) untCPU::QueryProcessorLoad(cpu);
+    }
+    allocations = count.Count();
+  }
+  EXPECT_EQ(allocations, 0);
 }
 
 TEST_F(LinuxCpuLoadTest, ProcessorThatGoesOfflineIsAnErrorNotAWrongFigure) {

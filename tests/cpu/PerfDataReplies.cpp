@@ -37,7 +37,7 @@ platform::SystemTime SystemTimeAt(std::int64_t fileTime) {
   return time;
 }
 
-Reply BuildReply(const platform::SystemTime& time, const std::vector<ObjectSpec>& objects) {
+Reply BuildReply(const platform::SystemTime& time, const std::vector<PerfObject>& objects) {
   Reply r;
   r.bytes.assign(kBlockHeaderLength, 0);
   Put32(r.bytes, 24, kBlockHeaderLength);
@@ -46,31 +46,31 @@ Reply BuildReply(const platform::SystemTime& time, const std::vector<ObjectSpec>
                                    time.wHour, time.wMinute, time.wSecond,    time.wMilliseconds};
   for (std::size_t i = 0; i < 8; ++i) Put16(r.bytes, 36 + 2 * i, fields[i]);
 
-  for (const ObjectSpec& spec : objects) {
+  for (const PerfObject& wanted : objects) {
     const std::size_t object = r.bytes.size();
-    const std::size_t slots = spec.counterIndices.size();
+    const std::size_t slots = wanted.counterIndices.size();
     const std::size_t counterBlock = kSlotsStart + 8 * slots;
     const std::size_t definitionLength = kObjectHeader + kDefinition * slots;
-    const std::size_t total = definitionLength + spec.loadCounters.size() * (kInstance + counterBlock);
+    const std::size_t total = definitionLength + wanted.loadCounters.size() * (kInstance + counterBlock);
     r.bytes.resize(object + total, 0);
     r.objects.push_back(object);
     const bool first = r.objects.size() == 1;
     Put32(r.bytes, object + 0, static_cast<std::uint32_t>(total));
     Put32(r.bytes, object + 4, static_cast<std::uint32_t>(definitionLength));
     Put32(r.bytes, object + 8, kObjectHeader);
-    Put32(r.bytes, object + 12, spec.nameIndex);
+    Put32(r.bytes, object + 12, wanted.nameIndex);
     Put32(r.bytes, object + 32, static_cast<std::uint32_t>(slots));
     Put32(r.bytes, object + 40,
-          static_cast<std::uint32_t>(spec.numInstances.value_or(static_cast<std::int32_t>(spec.loadCounters.size()))));
+          static_cast<std::uint32_t>(wanted.numInstances.value_or(static_cast<std::int32_t>(wanted.loadCounters.size()))));
     for (std::size_t k = 0; k < slots; ++k) {
       const std::size_t definition = object + kObjectHeader + kDefinition * k;
       if (first) r.definitions.push_back(definition);
       Put32(r.bytes, definition + 0, kDefinition);
-      Put32(r.bytes, definition + 4, spec.counterIndices[k]);
+      Put32(r.bytes, definition + 4, wanted.counterIndices[k]);
       Put32(r.bytes, definition + 36, static_cast<std::uint32_t>(kSlotsStart + 8 * k));
     }
     std::size_t instance = object + definitionLength;
-    for (std::int64_t value : spec.loadCounters) {
+    for (std::int64_t value : wanted.loadCounters) {
       if (first) r.instances.push_back(instance);
       Put32(r.bytes, instance, kInstance);
       const std::size_t block = instance + kInstance;
@@ -78,7 +78,7 @@ Reply BuildReply(const platform::SystemTime& time, const std::vector<ObjectSpec>
       Put32(r.bytes, block, static_cast<std::uint32_t>(counterBlock));
       for (std::size_t k = 0; k < slots; ++k)
         Put64(r.bytes, block + kSlotsStart + 8 * k,
-              spec.counterIndices[k] == 6 ? static_cast<std::uint64_t>(value) : ~std::uint64_t{0});
+              wanted.counterIndices[k] == 6 ? static_cast<std::uint64_t>(value) : ~std::uint64_t{0});
       instance = block + counterBlock;
     }
   }
@@ -86,9 +86,9 @@ Reply BuildReply(const platform::SystemTime& time, const std::vector<ObjectSpec>
 }
 
 Reply ProcessorReply(std::int64_t fileTime, std::vector<std::int64_t> counters) {
-  ObjectSpec spec;
-  spec.loadCounters = std::move(counters);
-  return BuildReply(SystemTimeAt(fileTime), {spec});
+  PerfObject object;
+  object.loadCounters = std::move(counters);
+  return BuildReply(SystemTimeAt(fileTime), {object});
 }
 
 PerfDataServer::PerfDataServer(platform::FakeRegistry& registry) {

@@ -13,7 +13,7 @@ namespace cputest {
 
 inline constexpr std::size_t kBlockHeaderLength = 88;
 
-struct ObjectSpec {
+struct PerfObject {
   std::uint32_t nameIndex = 238;
   // One 64-bit slot per definition in each counter block, in this order.
   std::vector<std::uint32_t> counterIndices = {6};
@@ -36,7 +36,7 @@ struct Reply {
 inline constexpr std::int64_t kSomeFileTime = 133590384000000000;
 
 platform::SystemTime SystemTimeAt(std::int64_t fileTime);
-Reply BuildReply(const platform::SystemTime& time, const std::vector<ObjectSpec>& objects);
+Reply BuildReply(const platform::SystemTime& time, const std::vector<PerfObject>& objects);
 // One processor object with these counters, at fileTime.
 Reply ProcessorReply(std::int64_t fileTime, std::vector<std::int64_t> counters);
 

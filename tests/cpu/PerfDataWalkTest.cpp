@@ -29,10 +29,10 @@ Walked WalkAll(const std::vector<std::uint8_t>& bytes, std::int32_t knownCount =
 }
 
 Reply SomeReply() {
-  ObjectSpec other;
+  PerfObject other;
   other.nameIndex = 230;
   other.loadCounters = {5, 6};
-  ObjectSpec processor;
+  PerfObject processor;
   processor.counterIndices = {4, 6};
   processor.loadCounters = {10, -20, INT64_MAX};
   return BuildReply(SystemTimeAt(kSomeFileTime + 12345670000), {other, processor});

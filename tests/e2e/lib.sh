@@ -78,16 +78,16 @@ start_program() {
   E2E_PIDS+=($APP_PID)
 }
 
-# The program's tray icons: its embedded, mapped windows carrying _XEMBED_INFO.
+# Whether the window's parent is the root window (menus, top-level windows)
+# rather than a tray's embedder.
+is_top_level() { timeout 2 xwininfo -id "$1" -tree 2>/dev/null | grep -q 'Parent window id: .*(the root window)'; }
+is_viewable() { timeout 2 xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
+
+# The program's tray icons: its mapped windows embedded in the tray.
 tray_icons() {
-  local w
-  for w in $(xdotool search --pid "$1" --name '' 2>/dev/null; xdotool search --pid "$1" 2>/dev/null); do
-    echo "$w"
-  done | sort -u | while read -r w; do
+  xdotool search --pid "$1" 2>/dev/null | while read -r w; do
     [ -n "$w" ] || continue
-    xprop -id "$w" _XEMBED_INFO 2>/dev/null | grep -q '=' || continue
-    timeout 2 xwininfo -id "$w" 2>/dev/null | grep -q 'IsViewable' || continue
-    echo "$w"
+    is_viewable "$w" && ! is_top_level "$w" && echo "$w"
   done
 }
 tray_icon_count() { tray_icons "$1" | wc -l; }
@@ -122,12 +122,13 @@ icon_center() {
 right_click_icon() { local c; c=$(icon_center "$1"); xdotool mousemove $c click 3; }
 double_click_icon() { local c; c=$(icon_center "$1"); xdotool mousemove $c click --repeat 2 --delay 80 1; }
 
-# Unmanaged, mapped windows of the process other than its tray icons: menus.
+# Mapped top-level windows of the process that the window manager does not
+# manage: menus.
 popup_windows() {
-  local icons; icons=$(tray_icons "$1")
+  local clients; clients=$(client_windows "$1" | xargs -r printf '%d\n')
   for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
-    grep -qx "$w" <<<"$icons" && continue
-    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q -e POPUP_MENU -e DROPDOWN_MENU && echo "$w"
+    grep -qx "$w" <<<"$clients" && continue
+    is_top_level "$w" && echo "$w"
   done
 }
 has_popup() { [ -n "$(popup_windows "$1")" ]; }

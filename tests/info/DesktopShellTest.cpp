@@ -74,8 +74,9 @@ TEST(DesktopShellClipboard, PutsTheTextOnTheClipboard) {
   for (const char* text : {"http://www.example.com/lumitrax/", "lumitrax@example.com", "Grüße – ä"}) {
     shell.SetClipboardText(text);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), text);
-    if (QGuiApplication::clipboard()->supportsSelection())
+    if (QGuiApplication::clipboard()->supportsSelection()) {
       EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Selection).toStdString(), text);
+    }
   }
 }
 

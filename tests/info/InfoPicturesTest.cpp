@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PictureCase{"btnOKdown", InfoOkPressedPicture, {78, 26}},
                     PictureCase{"btnOKup", InfoOkRaisedPicture, {78, 26}},
                     PictureCase{"Image4", InfoMakerLogoPicture, {259, 35}}),
-    [](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PictureCase>& param) { return std::string(param.param.name); });
 
 // The pictures lie over the face; where the face shows the same pixels, no seam
 // shows around them and the window looks whole while the OK button is raised.
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Info, InfoPicturePlaces,
                                          PlaceCase{"Image3", InfoShadeBoxPicture, kInfoShadeBoxAt},
                                          PlaceCase{"btnOKup", InfoOkRaisedPicture, kInfoOkButtonAt},
                                          PlaceCase{"Image4", InfoMakerLogoPicture, kInfoMakerLogoAt}),
-                         [](const testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<PlaceCase>& param) { return std::string(param.param.name); });
 
 TEST(InfoFacePicture, LightAreaBehindTheMemoHasTheMemoColour) {
   const QImage face = InfoFacePicture();

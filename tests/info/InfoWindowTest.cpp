@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QScreen>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -63,8 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"CtrlEscape", Qt::Key_Escape, Qt::ControlModifier, false},
                     KeyCase{"AltReturn", Qt::Key_Return, Qt::AltModifier, false},
                     KeyCase{"CtrlReturn", Qt::Key_Return, Qt::ControlModifier, false},
+                    KeyCase{"ShiftEnter", Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier, false},
                     KeyCase{"Letter", Qt::Key_A, Qt::NoModifier, false}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<KeyCase>& param) { return std::string(param.param.name); });
 
 TEST_F(InfoWindow, ButtonOneTakesTheFocusWhenShown) {
   Show();
@@ -113,12 +113,24 @@ TEST_F(InfoWindow, LogoRightButtonShowsTheLinkMenuAndOpensNothing) {
   Show();
   const QPoint at = At(form.Image4, {120, 17});
   QTest::mouseClick(Handle(), Qt::RightButton, {}, at);
-  QContextMenuEvent menuKey(QContextMenuEvent::Mouse, form.Image4->mapFrom(form.Window(), at),
-                            form.Window()->mapToGlobal(at));
-  if (!form.mnuPopInfo->Native()->isVisible()) QApplication::sendEvent(form.Image4, &menuKey);
   EXPECT_TRUE(form.mnuPopInfo->Native()->isVisible());
   EXPECT_TRUE(shell.OpenedAddresses.empty());
   form.mnuPopInfo->Native()->hide();
+}
+
+// The menu is a window of its own; the modal run of the info window must not block it.
+TEST_F(InfoWindow, LinkMenuWorksDuringTheModalRun) {
+  QTimer::singleShot(0, [this] {
+    QTest::mouseClick(Handle(), Qt::RightButton, {}, At(form.Image4, {120, 17}));
+    QMenu* menu = form.mnuPopInfo->Native();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
+                      menu->actionGeometry(form.mnuCopyMail->Native()).center());
+    form.imgOKClick();
+  });
+  form.ShowModal();
+  EXPECT_EQ(shell.ClipboardTexts, Strings{form.MailAddress});
+  EXPECT_TRUE(shell.OpenedAddresses.empty());
 }
 
 TEST_F(InfoWindow, LinkMenuItemsInOrderWithTheirCaptions) {
@@ -161,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MenuCase{"mnuCopyURL", &lumitrax::TfrmInfo::mnuCopyURL, {}, {"http://www.example.net/meter/"}},
                     MenuCase{"mnuGotoMail", &lumitrax::TfrmInfo::mnuGotoMail, {"mailto:meter@example.net"}, {}},
                     MenuCase{"mnuCopyMail", &lumitrax::TfrmInfo::mnuCopyMail, {}, {"meter@example.net"}}),
-    [](const testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<MenuCase>& param) { return std::string(param.param.name); });
 
 TEST_F(InfoWindow, FailedOpeningReportsNothing) {
   shell.OpenResult = false;

@@ -57,6 +57,14 @@ const std::vector<OkCase> kOkCases = {
      false},
 };
 
+// The cases that begin with a press: only then does the window route the mouse.
+std::vector<OkCase> PressCases() {
+  std::vector<OkCase> cases;
+  for (const OkCase& c : kOkCases)
+    if (c.steps.front().kind == Step::Down) cases.push_back(c);
+  return cases;
+}
+
 // The handlers as the picture's events call them.
 class OkPictureHandlers : public InfoWindow, public testing::WithParamInterface<OkCase> {};
 
@@ -79,7 +87,7 @@ TEST_P(OkPictureHandlers, FollowThePressAndCloseOnReleaseInside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OkPictureHandlers, testing::ValuesIn(kOkCases),
-                         [](const testing::TestParamInfo<OkCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<OkCase>& param) { return std::string(param.param.name); });
 
 // The same steps as the system delivers them to the shown window: the picture
 // hides on the press, and must still get the moves and the release.
@@ -88,7 +96,6 @@ class OkPictureMouse : public InfoWindow, public testing::WithParamInterface<OkC
 TEST_P(OkPictureMouse, KeepsGettingTheMouseWhileHidden) {
   Show();
   const OkCase& c = GetParam();
-  if (c.steps.front().kind != Step::Down) GTEST_SKIP() << "no press: nothing for the window to route";
   int number = 0;
   for (const Step& step : c.steps) {
     ++number;
@@ -106,8 +113,8 @@ TEST_P(OkPictureMouse, KeepsGettingTheMouseWhileHidden) {
   EXPECT_EQ(form.btnOKup->Tag, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, OkPictureMouse, testing::ValuesIn(kOkCases),
-                         [](const testing::TestParamInfo<OkCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, OkPictureMouse, testing::ValuesIn(PressCases()),
+                         [](const testing::TestParamInfo<OkCase>& param) { return std::string(param.param.name); });
 
 TEST_F(InfoWindow, OkPictureAfterItsReleaseLeavesTheMouseToTheOtherControls) {
   Show();

@@ -91,6 +91,16 @@ TEST(IdentityRegistry, QueryFollowsRegQueryValueEx) {
   EXPECT_EQ(registry.DeleteValue(RootKey::LocalMachine, kCurrentVersion, "RegisteredOwner"), ERROR_ACCESS_DENIED);
 }
 
+TEST(IdentityRegistry, UnknownOwnerAndInstallTimeAreAbsent) {
+  IdentityRegistry registry(IdentityRegistry::Identity{"", std::nullopt});
+  std::uint32_t size = 0;
+  for (const char* name : {"RegisteredOwner", "FirstInstallDateTime", "RegisteredOrganization"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(registry.QueryValue(RootKey::LocalMachine, kCurrentVersion, name, nullptr, nullptr, &size),
+              ERROR_FILE_NOT_FOUND);
+  }
+}
+
 TEST(IdentityRegistry, SystemOwnerIsTheFullNameElseTheLoginName) {
   const passwd* entry = ::getpwuid(::geteuid());
   if (!entry) GTEST_SKIP() << "the user is not in the password database";
