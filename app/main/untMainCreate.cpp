@@ -5,6 +5,7 @@
 #include "components/AutoRunner.h"
 #include "framework/Actions.h"
 #include "framework/Application.h"
+#include "framework/GradientCaption.h"
 #include "framework/ImageList.h"
 #include "framework/Menus.h"
 #include "framework/SafeCall.h"
@@ -44,6 +45,11 @@ TfrmMain::TfrmMain(const platform::Services& services)
 
   infSystem = Loading(new TSysInfo(this, services_));
   imgTrayRes = Loading(new framework::TRxTrayIcon(this));
+  RxGradientCaption1 = Loading(new framework::TGradientCaption(this));
+  RxGradientCaption1->SetStartColor(Qt::black);
+  RxGradientCaption1->SetGradientSteps(128);
+  RxGradientCaption1->AddCaption("T O L V A R E K I N ", QColor(204, 204, 204), /*glueNext=*/true);
+  RxGradientCaption1->AddCaption("Lumitrax", QColor(153, 153, 153), /*glueNext=*/false);
   tmrMain = Loading(new framework::TTimer(this));
   tmrMain->SetInterval(500);
   tmrMain->SetOnTimer([this] { actCheckExecute(); });
@@ -92,7 +98,7 @@ TfrmMain::TfrmMain(const platform::Services& services)
   appAutoRunner->SetAppName("Quobal");
 
   for (framework::TComponent* component :
-       std::initializer_list<framework::TComponent*>{infSystem, imgTrayRes, tmrMain, actCheck, actShutdown, actOptions,
+       std::initializer_list<framework::TComponent*>{infSystem, imgTrayRes, RxGradientCaption1, tmrMain, actCheck, actShutdown, actOptions,
                                                      actInfo, actReadIni, actWriteIni, actOptionsOut, imlRes,
                                                      mnuPopMain, imgTraySwap, imlSwap, imgTrayRAM, imlRAM, imlCPU,
                                                      imgTrayCPU, appMain, appAutoRunner})

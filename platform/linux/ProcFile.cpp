@@ -31,10 +31,11 @@ std::string_view ProcFile::Read() {
       fd_ = -1;
       throw Error("Cannot read " + path_ + ": " + std::strerror(err));
     }
-    if (n == 0) break;
+    const auto space = buffer_.size() - length;
     length += static_cast<std::size_t>(n);
-    // procfs hands a file out whole only when the buffer can take it.
-    if (length == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+    // A procfs read fills the buffer unless the file has ended.
+    if (static_cast<std::size_t>(n) < space) break;
+    buffer_.resize(buffer_.size() * 2);
   }
   return {buffer_.data(), length};
 }

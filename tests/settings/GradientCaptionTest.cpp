@@ -133,6 +133,7 @@ void SendMouse(QWidget* target, QEvent::Type type, QPoint local, Qt::MouseButton
   QApplication::sendEvent(target, &event);
 }
 
+// The offscreen platform has no system move: this drives the fallback.
 TEST_F(CaptionOnForm, DraggingTheStripMovesTheWindow) {
   QDialog* window = form.Window();
   window->move(100, 100);
