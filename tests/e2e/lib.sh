@@ -8,9 +8,19 @@ chmod 755 "$E2E_TMP"
 FAILURES=0
 PASSES=0
 
+# Whether PID is still a child of this shell: a PID that ended may already
+# belong to some other process, which must never get our signals.
+is_our_child() {
+  local stat fields
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  read -ra fields <<<"${stat##*) }"  # state, parent, ...
+  [ "${fields[1]-}" = "$$" ]
+}
+
 e2e_cleanup() {
   local i
   for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+    is_our_child "${E2E_PIDS[i]}" || continue
     kill "${E2E_PIDS[i]}" 2>/dev/null || true
     wait "${E2E_PIDS[i]}" 2>/dev/null || true
   done
@@ -71,23 +81,42 @@ new_instance() {
   echo "$dir"
 }
 
-# start_program DIR: starts it, sets APP_PID.
+# start_program DIR [NAME]: starts it, sets APP_PID; its output goes to
+# DIR/NAME.stdout.log and DIR/NAME.stderr.log (NAME defaults to the first run).
 start_program() {
-  "$1/lumitrax" >"$1/stdout.log" 2>"$1/stderr.log" &
+  local out=${2:+$2.}
+  "$1/lumitrax" >"$1/${out}stdout.log" 2>"$1/${out}stderr.log" &
   APP_PID=$!
-  E2E_PIDS+=($APP_PID)
+  E2E_PIDS+=("$APP_PID")
 }
 
-# Whether the window's parent is the root window (menus, top-level windows)
-# rather than a tray's embedder.
-is_top_level() { timeout 2 xwininfo -id "$1" -tree 2>/dev/null | grep -q 'Parent window id: .*(the root window)'; }
-is_viewable() { timeout 2 xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
+# end_program PID: ends a program a check started, if it still runs (SIGTERM,
+# after 5 s SIGKILL), so that each check file leaves nothing behind.
+end_program() {
+  is_our_child "$1" || return 0
+  kill -TERM "$1" 2>/dev/null
+  wait_for 5 process_gone "$1" || kill -KILL "$1" 2>/dev/null
+  wait "$1" 2>/dev/null || true
+}
 
-# The program's tray icons: its mapped windows embedded in the tray.
+# window_place WINDOW: whether it is mapped ("viewable" or "hidden") and
+# whether its parent is the root window ("top": menus, top-level windows) or
+# not ("embedded": a tray's embedder), in one query.
+window_place() {
+  timeout 2 xwininfo -id "$1" -stats -tree 2>/dev/null | awk '
+    /Map State:/ {shown = ($3 == "IsViewable") ? "viewable" : "hidden"}
+    /Parent window id:/ {top = /\(the root window\)/ ? "top" : "embedded"}
+    END {if (shown != "") print shown, top}'
+}
+
+# The program's tray icons: its mapped windows embedded in the tray (not at
+# the root, and not managed windows, which the window manager reparents too).
 tray_icons() {
+  local clients; clients=$(client_windows "$1" | xargs -r printf '%d\n')
   xdotool search --pid "$1" 2>/dev/null | while read -r w; do
     [ -n "$w" ] || continue
-    is_viewable "$w" && ! is_top_level "$w" && echo "$w"
+    grep -qx "$w" <<<"$clients" && continue
+    [ "$(window_place "$w")" = "viewable embedded" ] && echo "$w"
   done
 }
 tray_icon_count() { tray_icons "$1" | wc -l; }
@@ -128,13 +157,80 @@ popup_windows() {
   local clients; clients=$(client_windows "$1" | xargs -r printf '%d\n')
   for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
     grep -qx "$w" <<<"$clients" && continue
-    is_top_level "$w" && echo "$w"
+    [ "$(window_place "$w")" = "viewable top" ] && echo "$w"
   done
 }
 has_popup() { [ -n "$(popup_windows "$1")" ]; }
 no_popup() { [ -z "$(popup_windows "$1")" ]; }
 
 screenshot() { import -window root "$1" 2>/dev/null || true; }
+
+# window_geometry WINDOW: "X Y WIDTH HEIGHT" of it on the screen.
+window_geometry() {
+  timeout 2 xwininfo -id "$1" 2>/dev/null | awk '
+    /Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4}
+    /Width:/ {w = $2} /Height:/ {h = $2} END {print x, y, w, h}'
+}
+
+# click_in_window WINDOW X Y [BUTTON]: clicks at X, Y of the window's own area.
+click_in_window() {
+  local x y w h
+  read -r x y w h < <(window_geometry "$1")
+  xdotool mousemove $((x + $2)) $((y + $3)) click "${4:-1}"
+}
+
+# window_shot WINDOW FILE: a picture of the window as it is on the screen;
+# a copy goes to $E2E_SHOTS when that names a folder, to be looked at later.
+window_shot() {
+  local x y w h
+  read -r x y w h < <(window_geometry "$1")
+  screenshot "$2.root.png"
+  convert "$2.root.png" -crop "${w}x${h}+${x}+${y}" +repage "$2" 2>/dev/null
+  rm -f "$2.root.png"
+  if [ -n "${E2E_SHOTS-}" ] && [ -d "$E2E_SHOTS" ]; then cp "$2" "$E2E_SHOTS/"; fi
+}
+
+# pixel FILE X Y: "#RRGGBB" of one point of a picture.
+pixel() { convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- 2>/dev/null | grep -o '#[0-9A-F]\{6\}' | head -n1; }
+
+# open_tray_menu PID: right-click on its first tray icon until its menu shows.
+open_tray_menu() {
+  local icon; icon=$(tray_icons "$1" | head -n1)
+  [ -n "$icon" ] || return 1
+  right_click_icon "$icon"
+  wait_for 5 has_popup "$1"
+}
+
+# end_through_tray_menu PID: "&Beenden", the menu's last item, one step up
+# from the first.
+end_through_tray_menu() {
+  open_tray_menu "$1" || return 1
+  xdotool key Up Return
+  wait_for 5 process_gone "$1"
+}
+
+# gone_without_icon PID SECONDS: the program ends within SECONDS of wall
+# time (counted from now) and never shows a tray icon meanwhile.
+gone_without_icon() {
+  local deadline=$(($(date +%s%N) + $2 * 1000000000))
+  while (($(date +%s%N) < deadline)); do
+    process_gone "$1" && return 0
+    [ "$(tray_icon_count "$1")" -eq 0 ] || return 1
+    sleep 0.1
+  done
+  process_gone "$1"
+}
+
+# no_taskbar_button PID: every managed window of the process asks the window
+# manager to keep it out of the taskbar.
+no_taskbar_button() {
+  local w
+  for w in $(client_windows "$1"); do
+    xprop -id "$w" _NET_WM_STATE 2>/dev/null | grep -q '_NET_WM_STATE_SKIP_TASKBAR' || return 1
+  done
+}
+client_window_count() { client_windows "$1" | wc -l; }
+has_client_windows() { [ "$(client_window_count "$1")" -eq "$2" ]; }
 
 finish() {
   echo "e2e: $PASSES passed, $FAILURES failed"
