@@ -2,40 +2,25 @@
 // C++ read of the same procfs files that builds the same figure texts. Both
 // run over one fixture procfs tree ($HOST_PROC), so the difference is the
 // snapshot's own overhead. Each benchmark also reports heap allocations per
-// iteration.
+// iteration (C and C++ alike).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <stdexcept>
 #include <string>
 
+#include "bench/support/HeapCount.h"
 #include "measure/sysinfo.h"
 #include "platform/linux/IdentityRegistry.h"
 #include "platform/linux/LinuxSystem.h"
 #include "platform/linux/LinuxThunk16.h"
 #include "platform/linux/RegistryRouter.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -109,8 +94,8 @@ struct LinuxBackend {
   platform::Services services;
 };
 
-void ReportAllocations(benchmark::State& state, long before) {
-  state.counters["allocs"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before),
+void ReportAllocations(benchmark::State& state, std::uint64_t before) {
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::HeapAllocations() - before),
                                                 benchmark::Counter::kAvgIterations);
 }
 
@@ -118,7 +103,7 @@ void BM_SysInfoRefresh(benchmark::State& state) {
   Tree();
   LinuxBackend backend;
   measure::TSysInfo info(nullptr, backend.services);
-  const long before = g_allocations.load();
+  const std::uint64_t before = bench::HeapAllocations();
   for (auto _ : state) {
     info.Refresh();
     benchmark::DoNotOptimize(info.FreeUserRes().data());
@@ -200,7 +185,7 @@ void BM_MinimalRead(benchmark::State& state) {
     reader.Sample();
     if (!SameTexts(reader, info)) state.SkipWithError("the minimal read makes other texts than the snapshot");
   }
-  const long before = g_allocations.load();
+  const std::uint64_t before = bench::HeapAllocations();
   for (auto _ : state) {
     reader.Sample();
     benchmark::DoNotOptimize(reader.freeUser);

@@ -24,4 +24,18 @@ QString FormatShortDate(const QDate& date) { return date.toString(FormatSettings
 
 QString FormatLongTime(const QTime& time) { return time.toString(FormatSettings().LongTimeFormat); }
 
+void AppendLongTime(std::string& text, const QTime& time) {
+  if (!time.isValid() || FormatSettings().LongTimeFormat != QLatin1String("HH:mm:ss")) {
+    text += FormatLongTime(time).toStdString();
+    return;
+  }
+  const int fields[] = {time.hour(), time.minute(), time.second()};
+  char digits[8] = {0, 0, ':', 0, 0, ':', 0, 0};
+  for (int i = 0; i < 3; ++i) {
+    digits[3 * i] = static_cast<char>('0' + fields[i] / 10);
+    digits[3 * i + 1] = static_cast<char>('0' + fields[i] % 10);
+  }
+  text.append(digits, sizeof digits);
+}
+
 }  // namespace framework

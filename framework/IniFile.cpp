@@ -231,7 +231,10 @@ void TIniFile::InsertLine(std::size_t at, std::string text) {
   }
   // A file that ends without a line end keeps ending without one.
   if (at == lines_.size() && !lines_.empty() && lines_.back().eol.empty()) {
-    lines_.back().eol = eol;
+    // A bare "\n" after a last line that ends in '\r' would read back as one
+    // CR LF line end and take that '\r' out of the line's value.
+    Line& last = lines_.back();
+    last.eol = !last.text.empty() && last.text.back() == '\r' ? "\r\n" : eol;
     eol.clear();
   }
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), std::move(eol)});

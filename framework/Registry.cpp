@@ -1,5 +1,6 @@
 #include "framework/Registry.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace framework {
@@ -27,12 +28,15 @@ void TRegistry::SetRootKey(platform::RootKey root) {
 }
 
 std::string TRegistry::Resolve(std::string_view key) const {
-  std::string path;
+  std::string_view base;
   if (!key.empty() && key.front() == '\\') {
     key.remove_prefix(1);
   } else if (open_) {
-    path = path_;
+    base = path_;
   }
+  std::string path;
+  path.reserve(base.size() + 1 + key.size());  // one allocation at most
+  path = base;
   if (!key.empty()) {
     if (!path.empty()) path += '\\';
     path += key;
@@ -70,10 +74,11 @@ std::string TRegistry::ReadString(std::string_view name) {
   long rc = registry_.QueryValue(root_, path_, name, &type, nullptr, &size);
   if (rc != ERROR_SUCCESS && rc != ERROR_MORE_DATA) return {};
   if (type != ValueType::String && type != ValueType::ExpandString) InvalidType(name);
-  std::vector<std::uint8_t> data(size);
-  rc = registry_.QueryValue(root_, path_, name, &type, data.data(), &size);
+  // Read straight into the text: a short one needs no allocation at all.
+  std::string text(size, '\0');
+  rc = registry_.QueryValue(root_, path_, name, &type, reinterpret_cast<std::uint8_t*>(text.data()), &size);
   if (rc != ERROR_SUCCESS) throw ERegistryException(Quoted("Konnte Daten für '%s' nicht lesen", name));
-  std::string text(data.begin(), data.begin() + size);
+  text.resize(std::min<std::size_t>(size, text.size()));
   if (auto zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
   return text;
 }

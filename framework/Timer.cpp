@@ -5,8 +5,19 @@
 namespace framework {
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner), timer_(std::make_unique<QTimer>()) {
+  // Qt holds a timer back while its own handler runs, and an error box shown by
+  // a tick runs inside that handler: the tick is handed on so that the timer
+  // keeps firing meanwhile, one tick waiting at a time.
   QObject::connect(timer_.get(), &QTimer::timeout, [this] {
-    if (onTimer_) SafeCall(onTimer_);
+    if (tickPending_ || !onTimer_) return;
+    tickPending_ = true;
+    QMetaObject::invokeMethod(
+        timer_.get(),
+        [this] {
+          tickPending_ = false;
+          if (onTimer_) SafeCall(onTimer_);
+        },
+        Qt::QueuedConnection);
   });
   Update();
 }

@@ -69,30 +69,31 @@ TfrmInfo::TfrmInfo(framework::TComponent* owner, platform::IShell& shell, std::f
 
 TfrmInfo::~TfrmInfo() = default;
 
+// The controls are placed now, their pictures drawn at the first showing:
+// most runs never show the window, and the pictures (with the fonts their
+// texts load) would keep about a megabyte resident for nothing.
 void TfrmInfo::CreatePictures() {
   QWidget* client = Client();
-  auto picture = [client](QPoint at, QSize size, const QImage& image) {
-    auto* control = new framework::TImage(client, at.x(), at.y(), size.width(), size.height());
-    control->SetPicture(image);
-    return control;
+  auto picture = [client](QPoint at, QSize size) {
+    return new framework::TImage(client, at.x(), at.y(), size.width(), size.height());
   };
-  imgOK = picture({0, 0}, pics::kInfoFaceSize, pics::InfoFacePicture());
+  imgOK = picture({0, 0}, pics::kInfoFaceSize);
 
-  Image1 = picture(pics::kInfoTitleStripAt, pics::kInfoTitleStripSize, pics::InfoTitleStripPicture());
+  Image1 = picture(pics::kInfoTitleStripAt, pics::kInfoTitleStripSize);
   Image1->SetHint("Maustaste drücken, um Fenster zu verschieben");
   Image1->SetOnMouseDown([this](int x, int y) { Image1MouseDown(x, y); });
 
-  Image2 = picture(pics::kInfoCloseBoxAt, pics::kInfoBoxSize, pics::InfoCloseBoxPicture());
+  Image2 = picture(pics::kInfoCloseBoxAt, pics::kInfoBoxSize);
   Image2->SetHint("Fenster schließen");
   Image2->SetOnClick([this] { imgOKClick(); });
 
-  Image3 = picture(pics::kInfoShadeBoxAt, pics::kInfoBoxSize, pics::InfoShadeBoxPicture());
+  Image3 = picture(pics::kInfoShadeBoxAt, pics::kInfoBoxSize);
   Image3->SetHint("Fenster schließen");
   Image3->SetOnClick([this] { imgOKClick(); });
 
-  btnOKdown = picture(pics::kInfoOkButtonAt, pics::kInfoOkButtonSize, pics::InfoOkPressedPicture());
+  btnOKdown = picture(pics::kInfoOkButtonAt, pics::kInfoOkButtonSize);
 
-  btnOKup = picture(pics::kInfoOkButtonAt, pics::kInfoOkButtonSize, pics::InfoOkRaisedPicture());
+  btnOKup = picture(pics::kInfoOkButtonAt, pics::kInfoOkButtonSize);
   btnOKup->SetHint("Fenster schließen");
   btnOKup->SetOnMouseDown([this](int x, int y) { btnOKupMouseDown(x, y); });
   btnOKup->SetOnMouseMove([this](int x, int y) { btnOKupMouseMove(x, y); });
@@ -100,10 +101,22 @@ void TfrmInfo::CreatePictures() {
   okCapture_ = std::make_unique<PressCapture>(
       btnOKup, [this](int x, int y) { btnOKupMouseMove(x, y); }, [this](int x, int y) { btnOKupMouseUp(x, y); });
 
-  Image4 = picture(pics::kInfoMakerLogoAt, pics::kInfoMakerLogoSize, pics::InfoMakerLogoPicture());
+  Image4 = picture(pics::kInfoMakerLogoAt, pics::kInfoMakerLogoSize);
   Image4->SetHint("Immer im Blick, was noch frei ist.");
   Image4->setCursor(Qt::PointingHandCursor);
   Image4->SetOnClick([this] { mnuGotoURLClick(); });
+}
+
+void TfrmInfo::DrawPictures() {
+  if (picturesDrawn_) return;
+  imgOK->SetPicture(pics::InfoFacePicture());
+  Image1->SetPicture(pics::InfoTitleStripPicture());
+  Image2->SetPicture(pics::InfoCloseBoxPicture());
+  Image3->SetPicture(pics::InfoShadeBoxPicture());
+  btnOKdown->SetPicture(pics::InfoOkPressedPicture());
+  btnOKup->SetPicture(pics::InfoOkRaisedPicture());
+  Image4->SetPicture(pics::InfoMakerLogoPicture());
+  picturesDrawn_ = true;
 }
 
 void TfrmInfo::CreateMemo() {
@@ -135,6 +148,7 @@ void TfrmInfo::CreateLinkMenu() {
 }
 
 void TfrmInfo::FormShow() {
+  DrawPictures();
   // A press whose release never came (the window was closed by a key while the
   // button was held) must not leave the pressed look for the next showing.
   okCapture_->Stop();

@@ -64,6 +64,7 @@ class TfrmInfo : public framework::TForm {
 
  private:
   void CreatePictures();
+  void DrawPictures();
   void CreateLinkMenu();
   void CreateMemo();
   // Both bounds count as inside, as the OK picture's rules ask.
@@ -72,6 +73,7 @@ class TfrmInfo : public framework::TForm {
   platform::IShell& shell_;
   std::function<void()> closingRule_;
   std::unique_ptr<PressCapture> okCapture_;
+  bool picturesDrawn_ = false;
 };
 
 }  // namespace lumitrax

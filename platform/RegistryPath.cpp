@@ -15,8 +15,10 @@ std::string FoldRegistryName(std::string_view name) {
 }
 
 bool SameRegistryName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldChar(x) == FoldChar(y); });
+  // Names mostly come in the same spelling: equal bytes need no folding.
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return x == y || FoldChar(x) == FoldChar(y);
+         });
 }
 
 bool RegistryPathIsWithin(std::string_view path, std::string_view prefix) {

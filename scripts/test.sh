@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test: the unit tests, the
-# unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, and
-# the end-to-end tests in a real X server.
+# unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# end-to-end checks in a real X server, a short soak and hostile-environment
+# run of the program, and a bounded run of every fuzz target.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -13,6 +14,7 @@ scripts/build.sh build
 scripts/build.sh build-asan -DLUMITRAX_SANITIZE=ON -DLUMITRAX_BENCH=OFF
 (cd build-asan && ctest --output-on-failure -j2)
 
-if [ -x tests/e2e/run.sh ]; then
-  tests/e2e/run.sh build/lumitrax
-fi
+tests/e2e/run.sh build/lumitrax
+tests/soak/soak.sh build/lumitrax 60
+tests/soak/hostile.sh build/lumitrax
+scripts/fuzz.sh "${LUMITRAX_FUZZ_SECONDS:-30}"

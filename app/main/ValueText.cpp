@@ -117,8 +117,7 @@ std::string ValueConvert(std::string_view text) {
   // Grouping with the decimal separator itself would make "1.024.0" unreadable.
   const char thousands = decimal == '.' ? ',' : '.';
 
-  std::string out;
-  out.reserve(24);
+  std::string out;  // short enough to stay in the string itself
   AppendGrouped(out, converted ? tenths / 10 : kilobytes, thousands);
   if (converted && tenths % 10 != 0) {
     out += decimal;

@@ -3,6 +3,7 @@
 // settings window. Its behaviour lies in its handlers, split over untMain*.cpp.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -139,11 +140,16 @@ class TfrmMain : public framework::TForm {
   void CreateSettingsControls();  // the settings window's controls and their wiring
   void WithdrawTrayMenus();
   void RestoreTrayMenus();
-  void AppendLogLine(std::string_view line);
+  // A snapshot indicator's log line: the time, then pieces, written whole.
+  void WriteLogLine(std::initializer_list<std::string_view> pieces);
+  // A log that could not be opened at start is left alone, so that a failed
+  // open does not make every later tick fail.
+  bool LogWanted() const;
 
   platform::Services services_;
   std::unique_ptr<framework::TTextFile> logText_;
-  std::string line_;  // a tick's texts, kept to reuse their storage
+  std::string line_;     // a tick's texts, kept to reuse their storage
+  std::string logLine_;  // likewise for its log lines
 };
 
 }  // namespace lumitrax

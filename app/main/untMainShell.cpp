@@ -30,7 +30,9 @@ void TfrmMain::actInfoExecute() {
 }
 
 void TfrmMain::actShutdownExecute() {
-  if (Logging) LogText().CloseFile();
+  // A log that could not be opened at start has nothing to close; closing it
+  // would fail on every end command and leave no way to end the program.
+  if (Logging && LogText().IsOpen()) LogText().CloseFile();
   framework::Application().Terminate();
 }
 

@@ -2,8 +2,6 @@
 #include <charconv>
 #include <initializer_list>
 
-#include <QTime>
-
 #include "app/main/CpuFigures.h"
 #include "app/main/DisplaySettings.h"
 #include "app/main/ValueText.h"
@@ -11,6 +9,7 @@
 #include "framework/Application.h"
 #include "framework/FormatSettings.h"
 #include "framework/ImageList.h"
+#include "framework/LocalTime.h"
 #include "framework/TextFile.h"
 #include "framework/TrayIcon.h"
 #include "measure/sysinfo.h"
@@ -39,12 +38,6 @@ void Append(std::string& text, std::initializer_list<std::string_view> pieces) {
   for (std::string_view piece : pieces) text += piece;
 }
 
-std::string Joined(std::initializer_list<std::string_view> pieces) {
-  std::string text;
-  Append(text, pieces);
-  return text;
-}
-
 // Copies the picture into the tray icon only when its index changed: each copy
 // repaints the tray.
 void ShowPicture(framework::TRxTrayIcon& icon, const framework::TImageList& images, std::uint8_t index,
@@ -66,10 +59,13 @@ void TfrmMain::actCheckExecute() {
   framework::Application().ClearRepeatedException();
 }
 
-void TfrmMain::AppendLogLine(std::string_view line) {
-  framework::TTextFile& log = LogText();
-  log.Write(framework::FormatLongTime(QTime::currentTime()).toStdString());
-  log.Writeln(line);
+bool TfrmMain::LogWanted() const { return Logging && logText_->IsOpen(); }
+
+void TfrmMain::WriteLogLine(std::initializer_list<std::string_view> pieces) {
+  logLine_.clear();
+  framework::AppendLongTime(logLine_, framework::CurrentLocalTime());
+  Append(logLine_, pieces);
+  LogText().Writeln(logLine_);
 }
 
 void TfrmMain::GetSwapInfo() {
@@ -81,11 +77,11 @@ void TfrmMain::GetSwapInfo() {
     const std::string freeSize =
         ValueConvert(Decimal(static_cast<long long>(STI(s.SwapFileSetting())) - STI(s.SwapFileSize())));
     Append(line_, {"Swap: ", percent, " % frei (", freeSize, " von ", total, ")"});
-    if (Logging) AppendLogLine(Joined({" SWP FRE ", percent, " % (", freeSize, " / ", total, ")"}));
+    if (LogWanted()) WriteLogLine({" SWP FRE ", percent, " % (", freeSize, " / ", total, ")"});
   } else {
     const std::string used = ValueConvert(s.SwapFileSize());
     Append(line_, {"Swap: ", s.SwapFileUsage(), " belegt (", used, " von ", total, ")"});
-    if (Logging) AppendLogLine(Joined({" SWP USE ", s.SwapFileUsage(), " (", used, " / ", total, ")"}));
+    if (LogWanted()) WriteLogLine({" SWP USE ", s.SwapFileUsage(), " (", used, " / ", total, ")"});
   }
   const std::int32_t level = GetIconNumber(s.SwapFileUsage());
   ShowPicture(*imgTraySwap, *imlSwap, static_cast<std::uint8_t>(ShowFree ? 10 - level : level + 11), LastSwapIcon);
@@ -97,14 +93,14 @@ void TfrmMain::GetSystemInfo() {
   line_.clear();
   if (ShowFree) {
     Append(line_, {"System: ", s.FreeSystemRes(), " frei (GDI: ", s.FreeGDIRes(), " User: ", s.FreeUserRes(), ")"});
-    if (Logging)
-      AppendLogLine(Joined({" RES FRE ", s.FreeSystemRes(), " (GDI: ", s.FreeGDIRes(), " User: ", s.FreeUserRes(), ")"}));
+    if (LogWanted())
+      WriteLogLine({" RES FRE ", s.FreeSystemRes(), " (GDI: ", s.FreeGDIRes(), " User: ", s.FreeUserRes(), ")"});
   } else {
     const std::string system = Decimal(100 - STI(s.FreeSystemRes()));
     const std::string gdi = Decimal(100 - STI(s.FreeGDIRes()));
     const std::string user = Decimal(100 - STI(s.FreeUserRes()));
     Append(line_, {"System: ", system, " % belegt (GDI: ", gdi, " % User: ", user, " %)"});
-    if (Logging) AppendLogLine(Joined({" RES USE ", system, " % (GDI: ", gdi, " % User: ", user, " %)"}));
+    if (LogWanted()) WriteLogLine({" RES USE ", system, " % (GDI: ", gdi, " % User: ", user, " %)"});
   }
   const std::int32_t level = GetIconNumber(s.FreeSystemRes());
   ShowPicture(*imgTrayRes, *imlRes, static_cast<std::uint8_t>(ShowFree ? level : 21 - level), LastResIcon);
@@ -118,12 +114,12 @@ void TfrmMain::GetRAMInfo() {
   if (ShowFree) {
     const std::string available = ValueConvert(s.MemAvailable());
     Append(line_, {"RAM: ", s.MemUsage(), " frei (", available, " von ", total, ")"});
-    if (Logging) AppendLogLine(Joined({" RAM FRE ", s.MemUsage(), " (", available, " / ", total, ")"}));
+    if (LogWanted()) WriteLogLine({" RAM FRE ", s.MemUsage(), " (", available, " / ", total, ")"});
   } else {
     const std::string percent = Decimal(100 - STI(s.MemUsage()));
     const std::string used = ValueConvert(Decimal(static_cast<long long>(STI(s.MemTotal())) - STI(s.MemAvailable())));
     Append(line_, {"RAM: ", percent, " % belegt (", used, " von ", total, ")"});
-    if (Logging) AppendLogLine(Joined({" RAM USE ", percent, " % (", used, " / ", total, ")"}));
+    if (LogWanted()) WriteLogLine({" RAM USE ", percent, " % (", used, " / ", total, ")"});
   }
   const std::int32_t level = GetIconNumber(s.MemUsage());
   ShowPicture(*imgTrayRAM, *imlRAM, static_cast<std::uint8_t>(ShowFree ? level : 21 - level), LastRAMIcon);
@@ -144,10 +140,12 @@ void TfrmMain::GetCPUInfo() {
     line_ += '%';
     if (i != count - 1) line_ += " -";
   }
-  if (Logging) {
+  if (LogWanted()) {
     framework::TTextFile& log = LogText();
-    log.Write(framework::FormatLongTime(QTime::currentTime()).toStdString());
-    log.Write(ShowFree ? " CPU FRE " : " CPU USE ");
+    logLine_.clear();
+    framework::AppendLongTime(logLine_, framework::CurrentLocalTime());
+    logLine_ += ShowFree ? " CPU FRE " : " CPU USE ";
+    log.Write(logLine_);
     std::string item;
     for (std::int32_t i = 0; i < count; ++i) {
       item = "CPU ";

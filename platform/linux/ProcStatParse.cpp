@@ -19,8 +19,8 @@ bool TakeCount(std::string_view& text, std::uint64_t& value) {
   for (; i < text.size() && text[i] != ' ' && text[i] != '\t'; ++i) {
     if (!IsDigit(text[i])) return false;
     const auto digit = static_cast<std::uint64_t>(text[i] - '0');
-    if (value > (UINT64_MAX - digit) / 10) return false;
-    value = value * 10 + digit;
+    if (__builtin_mul_overflow(value, std::uint64_t{10}, &value) || __builtin_add_overflow(value, digit, &value))
+      return false;
   }
   text.remove_prefix(i);
   return i > 0;

@@ -42,7 +42,6 @@ const char* ProcessorPerfCounters::Advance(const ProcStat& stat) {
   if (fileTime >= kFileTimeLimit) return "the times lie beyond the year 30827";
   std::int64_t time = static_cast<std::int64_t>(fileTime);
   if (started_ && time < time_) time = time_;
-  const auto elapsed = static_cast<std::uint64_t>(time - (started_ ? time_ : time));
 
   const std::size_t known = started_ ? processors_.size() : 0;
   if (!started_) processors_.clear();
@@ -52,9 +51,13 @@ const char* ProcessorPerfCounters::Advance(const ProcStat& stat) {
       Processor& p = processors_.emplace_back();
       Start(p, cpu);
       p.counter = static_cast<std::uint64_t>(Wide{cpu.idle} * kUnitsPerSecond / ticksPerSecond_);
+      p.lastTime = time;
       continue;
     }
     Processor& p = processors_[i];
+    // Since this place was last read: a place that was missing from the reads
+    // in between (a processor offline) catches up over all of them.
+    const auto elapsed = static_cast<std::uint64_t>(time - p.lastTime);
     if (p.number != cpu.number) {
       Start(p, cpu);  // another processor took this place: its counter goes on
     } else if (elapsed == 0) {
@@ -66,6 +69,7 @@ const char* ProcessorPerfCounters::Advance(const ProcStat& stat) {
     p.counter += static_cast<std::uint64_t>((Wide{elapsed} * p.shareIdle + p.shareTotal / 2) / p.shareTotal);
     p.lastIdle = cpu.idle;
     p.lastTotal = cpu.total;
+    p.lastTime = time;
   }
   started_ = true;
   bootTime_ = bootTime;

@@ -4,11 +4,13 @@
 //
 // The time is the boot time of the first read plus the mean of the
 // processors' accounted times, in whole milliseconds (as a SYSTEMTIME holds
-// it), and never goes back. Each processor's counter grows by the elapsed
-// time times that processor's own idle share of its own accounted time since
-// the read before. So between any two reads the growth of a counter lies
-// within 0 and the growth of the time, and the load 1 - growth / elapsed lies
-// within 0 and 1 however far the processors' own totals stray from their mean
+// it), and never goes back. Each processor's counter grows by the time
+// elapsed since the last read that held its place (a processor offline leaves
+// reads out) times that processor's own idle share of its own accounted time
+// over that span. So between any two reads that hold a place the growth of
+// its counter lies within 0 and the growth of the time, and the load
+// 1 - growth / elapsed lies within 0 and 1 (and is the processor's own, also
+// across a gap) however far the processors' own totals stray from their mean
 // and whatever the wall clock does (the boot time line moves with it). A
 // processor whose time has not moved keeps the share it had; while the mean
 // has not moved either, nothing is taken up and the next interval covers it.
@@ -27,6 +29,7 @@ class ProcessorPerfCounters {
     std::uint64_t counter = 0;  // 100-ns units, modulo 2^64
     std::uint64_t lastIdle = 0;   // clock ticks at the last read taken up
     std::uint64_t lastTotal = 0;
+    std::int64_t lastTime = 0;    // the time of the last read that held this place
     std::uint64_t shareIdle = 1;  // idle share shareIdle / shareTotal, at most 1
     std::uint64_t shareTotal = 1;
   };

@@ -1,0 +1,123 @@
+#pragma once
+// The main form over fakes, made as the program entry makes it: the processor
+// probe's unit started first (on the NT platform, over performance data served
+// here), the application title set, then the form in a folder of its own with
+// its settings file beside the program file, and the info window wired to it.
+// Message boxes are recorded and answered by the test; the refresh timer is
+// stopped, so a tick runs only when the test calls it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <QTemporaryDir>
+
+#include "app/ProcessorLoads.h"
+#include "app/main/untMain.h"
+#include "framework/Dialogs.h"
+#include "info/untInfo.h"
+#include "platform/fake/FakeAtoms.h"
+#include "platform/fake/FakeProcess.h"
+#include "platform/fake/FakeRegistry.h"
+#include "platform/fake/FakeShell.h"
+#include "platform/fake/FakeSystem.h"
+#include "platform/fake/FakeThunk16.h"
+
+namespace framework {
+class TImageList;
+class TRxTrayIcon;
+}  // namespace framework
+
+namespace app_test {
+
+struct ShownBox {
+  std::string text;
+  std::string caption;
+  unsigned flags;
+  bool operator==(const ShownBox&) const = default;
+};
+
+inline void PrintTo(const ShownBox& box, std::ostream* os) {
+  *os << "[" << box.caption << "] " << box.text << " (flags 0x" << std::hex << box.flags << std::dec << ")";
+}
+
+class MainFormFixture : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The form, made on first use (after the test has set the fakes and written
+  // the settings file), with one sample of the probe taken as the timer's
+  // first interval would, so that the first tick shows the loads set.
+  lumitrax::TfrmMain& Form();
+  // The info window, made after the form as the program entry makes it.
+  lumitrax::TfrmInfo& Info();
+  // Destroys both forms, as the end of the program does.
+  void EndForms();
+
+  void SetRam(std::uint64_t totalKB, std::uint64_t freeKB);
+  void SetSwap(std::uint64_t totalKB, std::uint64_t usedKB);
+  void SetResources(std::uint16_t system, std::uint16_t gdi, std::uint16_t user);
+
+  // The tick called directly: its exception reaches the test.
+  void Tick() { Form().actCheckExecute(); }
+  // The tick as the timer delivers it: an exception goes to the exception display.
+  void TimerTick();
+
+  std::string Path(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
+  std::string IniPath() const { return Path("Quobal.ini"); }
+  std::string LogPath() const { return Path("lumitrax.log"); }
+  void WriteIni(const std::string& content) const;
+  static std::optional<std::string> ReadFile(const std::string& path);  // nullopt when it cannot be read
+
+  bool MenusWithdrawn();
+  bool MenusAttached();
+
+  // Runs `open`, which shows `window` modally, and `inside` in its modal loop.
+  // A window that `inside` leaves open fails the test and is closed.
+  void RunModal(framework::TForm& window, const std::function<void()>& open, const std::function<void()>& inside);
+  void OpenSettings(const std::function<void()>& inside);
+
+  // Whether the icon shows picture `index` of `images`.
+  static bool ShowsPicture(const framework::TRxTrayIcon& icon, const framework::TImageList& images, int index);
+
+  // Asking the application to end cannot be undone within a process: such a
+  // test runs its statement in a child process (EXPECT_EXIT, in a fresh
+  // process rather than a fork of this threaded one), which ends here with the
+  // problems it found ("" when none) on stderr and exit status 0 when none.
+  static void UseFreshProcessForDeathTests();
+  [[noreturn]] void EndChild(const std::string& problems);
+  static constexpr const char* kChildPassed = "child passed";
+
+  QTemporaryDir dir;
+  platform::FakeSystem system;
+  platform::FakeThunk16 thunk;
+  platform::FakeRegistry registry;
+  std::shared_ptr<platform::FakeAtoms::Table> atomTable = std::make_shared<platform::FakeAtoms::Table>();
+  platform::FakeAtoms atoms{atomTable};
+  platform::FakeProcess process;
+  platform::FakeShell shell;
+  ProcessorLoads processor{registry};
+  std::vector<ShownBox> boxes;
+  int boxAnswer = framework::IDOK;
+  // Whether the timer ran once the form had loaded its settings.
+  bool timerRanAtStart = false;
+
+  // As the registry class opens it: without the leading backslash.
+  static constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+  static constexpr const char* kProgramName = "lumitrax";
+
+ private:
+  framework::MessageBoxHook previousHook_;
+  bool probeStarted_ = false;
+  // Last: made over the fakes above, destroyed before them.
+  std::unique_ptr<lumitrax::TfrmMain> form_;
+  std::unique_ptr<lumitrax::TfrmInfo> info_;
+};
+
+}  // namespace app_test

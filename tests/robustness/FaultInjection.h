@@ -1,0 +1,115 @@
+#pragma once
+// Faults brought about inside the test process: a scratch folder, a file size
+// limit that makes writes fail as on a full disk, and the effective identity of
+// an unprivileged user so that permission bits bite even when the suite runs
+// as root. Each fault is lifted when its object goes out of scope.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace robustness {
+
+// A fresh folder under /tmp that every user may enter; removed with its content.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    char pattern[] = "/tmp/lumitrax-robustness-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) std::abort();
+    path_ = pattern;
+    ::chmod(path_.c_str(), 0755);
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
+      if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) ::chmod(entry.path().c_str(), 0755);
+    ::chmod(path_.c_str(), 0755);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+inline void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+inline std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// The names in folder, sorted.
+inline std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// No file of this process grows beyond `bytes` while the object lives: writes
+// past it fail with EFBIG (SIGXFSZ is ignored meanwhile), as on a full disk.
+// Only the soft limit is lowered, so that it can be raised again.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{bytes, saved_.rlim_max};
+    ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  bool Ok() const { return ok_; }
+
+ private:
+  rlimit saved_{};
+  void (*previousHandler_)(int) = SIG_DFL;
+  bool ok_ = false;
+};
+
+// The process acts as "nobody" (uid and gid 65534) while the object lives,
+// when it runs as root; otherwise its own identity already lacks the rights.
+// Only the effective ids change (for every thread), so root returns after.
+class AsNobody {
+ public:
+  AsNobody() : wasRoot_(geteuid() == 0) {
+    if (wasRoot_) ok_ = setegid(kNobody) == 0 && seteuid(kNobody) == 0;
+  }
+  ~AsNobody() {
+    if (wasRoot_) {
+      (void)seteuid(0);
+      (void)setegid(0);
+    }
+  }
+  AsNobody(const AsNobody&) = delete;
+  AsNobody& operator=(const AsNobody&) = delete;
+  bool Ok() const { return ok_; }
+
+ private:
+  static constexpr uid_t kNobody = 65534;
+  bool wasRoot_;
+  bool ok_ = true;
+};
+
+}  // namespace robustness
