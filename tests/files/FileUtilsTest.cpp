@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "files/TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 

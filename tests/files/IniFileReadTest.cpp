@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "files/TempDir.h"
+#include "support/TempDir.h"
 #include "framework/FileUtils.h"
 #include "framework/IniFile.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "files/ChildProcess.h"
-#include "files/TempDir.h"
+#include "support/TempDir.h"
 #include "framework/Exception.h"
 #include "framework/IniFile.h"
 #include "support/Unprivileged.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "files/ChildProcess.h"
-#include "files/TempDir.h"
+#include "support/TempDir.h"
 #include "framework/Exception.h"
 #include "support/Unprivileged.h"
 

@@ -13,7 +13,7 @@
 class TempDir {
  public:
   TempDir() {
-    char pattern[] = "/tmp/lumitrax-files-XXXXXX";
+    char pattern[] = "/tmp/lumitrax-test-XXXXXX";
     if (mkdtemp(pattern) == nullptr) std::abort();
     path_ = pattern;
     chmod(path_.c_str(), 0755);
@@ -22,7 +22,7 @@ class TempDir {
     std::error_code ignored;
     // Folders made read-only by a test must be opened again before removal.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
-      if (entry.is_directory(ignored)) chmod(entry.path().c_str(), 0755);
+      if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) chmod(entry.path().c_str(), 0755);
     }
     chmod(path_.c_str(), 0755);
     std::filesystem::remove_all(path_, ignored);
