@@ -12,6 +12,7 @@ int TImageList::Add(const QImage& image) {
     stored = stored.scaled(kWidth, kHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation);
   }
   images_.push_back(std::move(stored));
+  icons_.emplace_back();
   return Count() - 1;
 }
 
@@ -22,7 +23,10 @@ const QImage& TImageList::Image(int index) const {
 
 QIcon TImageList::GetIcon(int index) const {
   const QImage& image = Image(index);
-  return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+  if (image.isNull()) return QIcon();
+  QIcon& icon = icons_[static_cast<std::size_t>(index)];
+  if (icon.isNull()) icon = QIcon(QPixmap::fromImage(image));
+  return icon;
 }
 
 }  // namespace framework

@@ -24,10 +24,13 @@ class TImageList : public TComponent {
   // A null image for an index outside the list.
   const QImage& Image(int index) const;
   // The icon made from image index; an empty icon for an index outside the list.
+  // Each image's icon is made once and handed out again: a new icon for every
+  // change of a tray picture would leave Qt's caches growing with each one.
   QIcon GetIcon(int index) const;
 
  private:
   std::vector<QImage> images_;
+  mutable std::vector<QIcon> icons_;  // made on first request; null until then
 };
 
 }  // namespace framework

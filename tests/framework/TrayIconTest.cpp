@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "framework/Actions.h"
+#include "framework/Menus.h"
+#include "framework/TrayIcon.h"
+
+namespace {
+
+QIcon Picture() {
+  QImage image(16, 16, QImage::Format_ARGB32);
+  image.fill(Qt::red);
+  return QIcon(QPixmap::fromImage(image));
+}
+
+struct ToolTipCase {
+  std::string hint;
+  QString shown;
+};
+
+class TrayToolTipTest : public testing::TestWithParam<ToolTipCase> {};
+
+TEST_P(TrayToolTipTest, ShowsThePartBeforeTheBarUpTo63Characters) {
+  EXPECT_EQ(framework::TrayToolTip(GetParam().hint), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hints, TrayToolTipTest,
+    testing::Values(ToolTipCase{"RAM: 25 % frei", "RAM: 25 % frei"},
+                    ToolTipCase{"vorn|hinten", "vorn"},
+                    ToolTipCase{std::string(63, 'a'), QString(63, 'a')},
+                    ToolTipCase{std::string(64, 'a'), QString(63, 'a')},
+                    ToolTipCase{std::string(70, 'a') + "|b", QString(63, 'a')},
+                    ToolTipCase{"", ""}));
+
+TEST(TrayIcon, IsShownOnlyWhileActiveAndWithAPicture) {
+  framework::TRxTrayIcon icon(nullptr);
+  EXPECT_TRUE(icon.Active());
+  EXPECT_FALSE(icon.IsShown()) << "an icon without a picture is never shown";
+  icon.SetIcon(Picture());
+  EXPECT_TRUE(icon.IsShown());
+  icon.SetActive(false);
+  EXPECT_FALSE(icon.IsShown());
+  icon.SetActive(true);
+  EXPECT_TRUE(icon.IsShown()) << "switched on again, it comes back with its old picture";
+}
+
+TEST(TrayIcon, ForwardsAHintOnlyWhenItChanges) {
+  framework::TRxTrayIcon icon(nullptr);
+  icon.SetHint("eins");
+  EXPECT_EQ(icon.ShownToolTip(), "eins");
+  icon.SetHint("zwei|drei");
+  EXPECT_EQ(icon.Hint(), "zwei|drei");
+  EXPECT_EQ(icon.ShownToolTip(), "zwei");
+}
+
+// The double-click runs the menu's enabled default item, else the icon's own handler.
+TEST(TrayIcon, DoubleClickPrefersTheMenusDefaultItem) {
+  framework::TComponent owner(nullptr);
+  std::vector<std::string> ran;
+  auto* options = new framework::TAction(&owner, "&Einstellungen", [&] { ran.push_back("default item"); });
+  auto* other = new framework::TAction(&owner, "&Beenden", [&] { ran.push_back("other item"); });
+  auto* menu = new framework::TPopupMenu(&owner);
+  framework::TMenuItem& defaultItem = menu->Add(options, /*isDefault=*/true);
+  menu->Add(other);
+  framework::TRxTrayIcon icon(&owner);
+  icon.SetOnDblClick([&] { ran.push_back("own handler"); });
+
+  icon.DoubleClick();
+  icon.SetPopupMenu(menu);
+  icon.DoubleClick();
+  defaultItem.Native()->setEnabled(false);
+  icon.DoubleClick();
+  EXPECT_EQ(ran, (std::vector<std::string>{"own handler", "default item", "own handler"}));
+}
+
+}  // namespace
