@@ -55,10 +55,11 @@ TEST_F(SysInfoTest, ConstructorTakesTheFirstSnapshot) {
 
 TEST_F(SysInfoTest, EveryPropertyReadsItsOwnText) {
   auto info = Make();
-  for (std::size_t i = 0; i < std::size(kProperties); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(static_cast<std::size_t>(kProperties[i].property), i);
-    EXPECT_EQ(&info->Text(kProperties[i].property), &((*info).*kProperties[i].getter)());
+  std::size_t position = 0;
+  for (const auto& entry : kProperties) {
+    SCOPED_TRACE(position);
+    EXPECT_EQ(static_cast<std::size_t>(entry.property), position++);
+    EXPECT_EQ(&info->Text(entry.property), &((*info).*entry.getter)());
   }
 }
 
