@@ -64,6 +64,7 @@ for t in "${targets[@]}"; do
   fi
 done
 
+echo "fuzz: $((${#targets[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
 if ((${#failed[@]})); then
   echo "fuzz: failures in ${failed[*]}" >&2
   exit 1
