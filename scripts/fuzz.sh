@@ -30,6 +30,7 @@ export TMPDIR=$scratch
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+if ((${#targets[@]} == 0)); then echo "fuzz: no target to run" >&2; exit 1; fi
 failed=()
 for t in "${targets[@]}"; do
   binary=build-fuzz/fuzz_$t

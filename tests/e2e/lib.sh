@@ -234,5 +234,6 @@ has_client_windows() { [ "$(client_window_count "$1")" -eq "$2" ]; }
 
 finish() {
   echo "e2e: $PASSES passed, $FAILURES failed"
+  if [ "$PASSES" -eq 0 ]; then echo "e2e: no check ran"; return 1; fi
   [ "$FAILURES" -eq 0 ]
 }

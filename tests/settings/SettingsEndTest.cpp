@@ -29,7 +29,8 @@ class SettingsEnd : public SettingsFixture {
   }
 
   // In the child: the problems found ("" when none) end it.
-  [[noreturn]] static void Report(const std::string& problems) {
+  [[noreturn]] void Report(const std::string& problems) {
+    dir.remove();  // the child ends without running the fixture's destructor
     std::fprintf(stderr, "%s", problems.empty() ? "ended as expected" : problems.c_str());
     std::fflush(stderr);
     std::_Exit(problems.empty() ? 0 : 1);
