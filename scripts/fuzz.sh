@@ -8,14 +8,21 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 seconds=${1:-30}
-targets=(ini values perfdata procfs desktop dosdate)
 
 if ! command -v clang++ >/dev/null; then
   echo "fuzz: clang++ is missing (scripts/install-deps.sh installs clang and libclang-rt-14-dev)" >&2
   exit 1
 fi
-CC=clang CXX=clang++ cmake -S tests/fuzz -B build-fuzz -G Ninja >/dev/null
-cmake --build build-fuzz -j"$(nproc)" >/dev/null
+# Quiet when all goes well; the whole output when configuring or building fails.
+build_log=$(mktemp /tmp/lumitrax-fuzz-build-XXXXXX)
+if ! { CC=clang CXX=clang++ cmake -S tests/fuzz -B build-fuzz -G Ninja && cmake --build build-fuzz -j"$(nproc)"; } >"$build_log" 2>&1; then
+  cat "$build_log" >&2
+  rm -f "$build_log"
+  echo "fuzz: the targets did not build" >&2
+  exit 1
+fi
+rm -f "$build_log"
+mapfile -t targets < <(grep . build-fuzz/targets.txt)
 
 work=$(mktemp -d /tmp/lumitrax-fuzz-run-XXXXXX)
 # The settings file target writes real files: in memory where possible.
