@@ -116,4 +116,14 @@ xdotool key Return
 xdotool keyup Return
 wait_for 5 no_client_window "$pid"
 check "front: ... whose OK saves RefreshInterval=50" grep -Eq $'^RefreshInterval=50\r?$' "$dir/Quobal.ini"
+
+# The interval field's keys (Alt+F puts the focus in it): 50, Up, Up, Page Down.
+double_click_icon "$(tray_icons "$pid" | head -n1)"
+wait_for 5 has_client_window "$pid"
+xdotool key alt+f Up Up Next
+xdotool key Return
+xdotool keyup Return
+wait_for 5 no_client_window "$pid"
+check "front: Up, Up, Page Down in the interval field step 50 to 60, saved by OK" \
+  grep -Eq $'^RefreshInterval=60\r?$' "$dir/Quobal.ini"
 end_program "$pid"
