@@ -5,6 +5,7 @@
 
 #include "framework/Dialogs.h"
 #include "framework/SafeCall.h"
+#include "framework/WindowFront.h"
 
 namespace framework {
 
@@ -28,6 +29,8 @@ int TApplication::Run() {
   if (terminated_) return 0;
   return QApplication::exec();
 }
+
+void TApplication::BringToFront() { BringWindowToFront(QApplication::activeModalWidget()); }
 
 std::string ExceptionDisplayText(std::string message) {
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';

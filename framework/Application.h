@@ -21,6 +21,9 @@ class TApplication {
   bool Terminated() const { return terminated_; }
   // The main message loop; returns its exit code.
   int Run();
+  // Brings the open modal window (the innermost) to the front, restored if it
+  // was minimised; does nothing while none is open.
+  void BringToFront();
 
   // Shows the exception's message in an error box captioned with the title.
   // While one is on screen, further ones are dropped rather than stacked, and a

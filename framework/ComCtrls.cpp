@@ -1,5 +1,6 @@
 #include "framework/ComCtrls.h"
 
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -34,6 +35,25 @@ TUpDown::TUpDown(QWidget* parent, TEdit* associate, int left, int top, int width
   }
   connect(up, &QToolButton::clicked, [this] { SafeCall([this] { Step(+1); }); });
   connect(down, &QToolButton::clicked, [this] { SafeCall([this] { Step(-1); }); });
+  associate_->installEventFilter(this);
+}
+
+bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != associate_ || event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return false;
+  switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_PageUp:
+      SafeCall([this] { Step(+1); });
+      return true;
+    case Qt::Key_Down:
+    case Qt::Key_PageDown:
+      SafeCall([this] { Step(-1); });
+      return true;
+    default:
+      return false;
+  }
 }
 
 void TUpDown::SetRange(int minimum, int maximum) {

@@ -1,6 +1,7 @@
 #pragma once
-// The up-down control attached to an edit field: its arrows step the number in
-// the field within Min..Max without wrapping, written with digit grouping.
+// The up-down control attached to an edit field: its arrows, and the Up and
+// Down keys (Page Up and Page Down alike) in the field, step the number in the
+// field within Min..Max without wrapping, written with digit grouping.
 #include <QWidget>
 
 namespace framework {
@@ -16,6 +17,9 @@ class TUpDown : public QWidget {
   int Position() const;
   // One click on an arrow: +1 up, -1 down.
   void Step(int direction);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   TEdit* associate_;

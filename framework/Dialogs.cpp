@@ -1,7 +1,11 @@
 #include "framework/Dialogs.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+
+#include "framework/WindowFront.h"
 
 namespace framework {
 
@@ -18,17 +22,27 @@ MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) { return std::exchange(Hoo
 
 int MessageBox(std::string_view text, std::string_view caption, unsigned flags) {
   if (Hook()) return Hook()(text, caption, flags);
-  QMessageBox box;
+  // Every box stands above the program's own windows, which stay on top
+  // themselves: a box under the open modal window would leave that window
+  // taking no input and the message unread. As its transient it also keeps
+  // above it in the window manager's stacking.
+  QMessageBox box(QApplication::activeModalWidget());
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
   box.setText(Text(text));
   box.setWindowTitle(Text(caption));
   box.setIcon((flags & MB_ICONERROR) ? QMessageBox::Critical
                : (flags & MB_ICONQUESTION) ? QMessageBox::Question
                                            : QMessageBox::NoIcon);
-  if (flags & MB_TOPMOST) box.setWindowFlag(Qt::WindowStaysOnTopHint);
-  QPushButton* ok = box.addButton(QMessageBox::Ok);
+  // The program's texts are German whatever the session's language; Qt's
+  // standard buttons would follow the session.
+  QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
-  if ((flags & 0xF) == MB_OKCANCEL) box.setEscapeButton(box.addButton(QMessageBox::Cancel));
+  if ((flags & 0xF) == MB_OKCANCEL) box.setEscapeButton(box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole));
   else box.setEscapeButton(ok);
+  KeepRestored(&box);
+  // The focus goes to the box as soon as it is on screen, not to the window it
+  // interrupts.
+  QTimer::singleShot(0, &box, [&box] { BringWindowToFront(&box); });
   box.exec();
   return box.clickedButton() == ok ? IDOK : IDCANCEL;
 }

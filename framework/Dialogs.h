@@ -16,7 +16,9 @@ inline constexpr int IDCANCEL = 2;
 
 using MessageBoxHook = std::function<int(std::string_view text, std::string_view caption, unsigned flags)>;
 
-// Modal; the timer keeps running in its loop. Returns IDOK or IDCANCEL.
+// Modal; the timer keeps running in its loop. Every box stands on top of the
+// program's windows and takes the focus (MB_TOPMOST or not), with the buttons
+// "OK" and "Abbrechen". Returns IDOK or IDCANCEL.
 int MessageBox(std::string_view text, std::string_view caption, unsigned flags);
 // Replaces the display (null restores it); returns the previous hook.
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);

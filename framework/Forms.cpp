@@ -1,5 +1,6 @@
 #include "framework/Forms.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -8,27 +9,35 @@
 
 #include "framework/FormWindow.h"
 #include "framework/SafeCall.h"
+#include "framework/WindowFront.h"
 
 namespace framework {
 
 QFont DialogFont() {
   QFont font;
   font.setStyleHint(QFont::SansSerif);
-  // The first face the system really has: its own substitutes for the
+  // Liberation Sans, which the installation brings, has Arial's metrics, the
+  // nearest to the face the forms were drawn with; it comes first so that the
+  // program looks the same everywhere. The system's own substitutes for the
   // Windows names are often far wider.
-  for (const char* family : {"MS Sans Serif", "Microsoft Sans Serif", "Arial", "Liberation Sans", "Arimo",
+  for (const char* family : {"Liberation Sans", "Arimo", "Arial", "MS Sans Serif", "Microsoft Sans Serif",
                              "Nimbus Sans", "Helvetica"})
     if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
       font.setFamily(QString::fromLatin1(family));
       break;
     }
   // Pixels, not points: the controls are laid out in pixels of 96 per inch.
-  font.setPixelSize(11);
+  font.setPixelSize(kDialogFontPixels);
   return font;
 }
 
+void UseDialogFontThroughout() { QApplication::setFont(DialogFont()); }
+
 FormWindow::FormWindow() : client(new QWidget(this)) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  // A form has no taskbar button and the tray turns away while it is open: a
+  // minimised form could never be brought back.
+  KeepRestored(this);
   FitClient();
 }
 
@@ -120,9 +129,6 @@ void TForm::Close() {
 
 bool TForm::Visible() const { return window_->isVisible(); }
 
-void TForm::BringToFront() {
-  window_->raise();
-  window_->activateWindow();
-}
+void TForm::BringToFront() { BringWindowToFront(window_.get()); }
 
 }  // namespace framework

@@ -15,10 +15,15 @@ namespace framework {
 
 class FormWindow;
 
-// The dialog font of the platform the forms were drawn for: "MS Sans Serif" at
-// 8 points (11 pixels), or the nearest face with its metrics (Arial's), or the
-// system's sans-serif face.
+// The dialog font of the forms: 8 points (11 pixels) of a face with Arial's
+// metrics (Liberation Sans first), or the system's sans-serif face.
+inline constexpr int kDialogFontPixels = 11;
+// Smaller text is no longer legible; forms never shrink their font below it.
+inline constexpr int kLegibleFontPixels = 10;
 QFont DialogFont();
+// Makes the dialog font the application's, so that menus, tooltips and
+// message boxes use the face of the forms.
+void UseDialogFontThroughout();
 
 class TForm : public TComponent {
  public:

@@ -101,7 +101,8 @@ class CaptionFrame : public QWidget {
   // highlight / shadow, then a line of button face; the same face below the strip.
   void PaintFrame(QPainter& painter) {
     const QPalette& pal = palette();
-    QRect r = rect().adjusted(0, 0, -1, -1);
+    // rect()'s right and bottom are already the last column and row.
+    QRect r = rect();
     const auto edge = [&](const QColor& topLeft, const QColor& bottomRight) {
       painter.setPen(topLeft);
       painter.drawLine(r.topLeft(), r.topRight());

@@ -2,11 +2,13 @@
 
 #include <QKeyEvent>
 #include <QPalette>
+#include <QScrollBar>
 #include <QWindow>
 
 #include "framework/Actions.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Menus.h"
+#include "framework/ScrollBarLook.h"
 #include "framework/StdCtrls.h"
 #include "info/PressCapture.h"
 #include "info/TermsOfUse.h"
@@ -131,6 +133,9 @@ void TfrmInfo::CreateMemo() {
   palette.setColor(QPalette::Base, grey);
   palette.setColor(QPalette::Text, Qt::black);
   Memo1->setPalette(palette);
+  // The desktop's style may draw the thumb nearly in the colour of its track;
+  // these two stand apart by more than 4:1.
+  framework::SetScrollBarColours(Memo1->verticalScrollBar(), QColor(238, 238, 238), QColor(112, 112, 112));
   Memo1->setPlainText(QString::fromStdString(TermsOfUse(WebAddress, MailAddress)));
 }
 

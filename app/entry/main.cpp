@@ -12,6 +12,7 @@
 #include "framework/Application.h"
 #include "framework/ApplicationWindow.h"
 #include "framework/FormatSettings.h"
+#include "framework/Forms.h"
 #include "framework/SafeCall.h"
 #include "info/untInfo.h"
 #include "measure/untCPU.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   QApplication qtApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  framework::UseDialogFontThroughout();
   framework::LoadFormatSettingsFromSystem();
 
   platform::LinuxPlatform linuxPlatform;

@@ -115,6 +115,10 @@ void TfrmMain::FormCreate() {
   // the first instance's log alone.
   if (framework::Application().Terminated()) return;
   actReadIni->Execute();
+  // A stored interval of 0 or less stops the timer; without one refresh no
+  // icon would ever get a picture, and the settings window, which sets a
+  // working interval, could not be reached.
+  if (tmrMain->Interval() <= 0) actCheck->Execute();
 }
 
 }  // namespace lumitrax

@@ -13,6 +13,7 @@
 #include "app/main/untMain.h"
 #include "components/AutoRunner.h"
 #include "framework/Actions.h"
+#include "framework/Application.h"
 #include "framework/ComCtrls.h"
 #include "framework/Dialogs.h"
 #include "framework/ExtCtrls.h"
@@ -43,18 +44,36 @@ void DeepenToText(QLabel* label) {
 }
 
 // Without a face of Arial's metrics the system's sans-serif face is wider
-// still: it gets smaller until the two long texts fit the places drawn for them.
+// still: it gets smaller until the two long texts fit the places drawn for
+// them, but never so small that it can no longer be read.
 void ShrinkFaceToLayout(QWidget* window, const QLabel* oneLine, const QLabel* twoLines) {
   QFont font = window->font();
+  // Two lines of a face measure a little more than twice its line spacing
+  // where its metrics are not whole pixels; a third line is a full one more.
   const auto fits = [&] {
     const QFontMetrics metrics(font);
     return oneLine->sizeHint().width() <= oneLine->width() &&
-           twoLines->heightForWidth(twoLines->width()) <= metrics.height() + metrics.lineSpacing();
+           twoLines->heightForWidth(twoLines->width()) < 2 * metrics.lineSpacing() + metrics.lineSpacing() / 2;
   };
-  while (font.pixelSize() > 8 && !fits()) {
+  while (font.pixelSize() > framework::kLegibleFontPixels && !fits()) {
     font.setPixelSize(font.pixelSize() - 1);
     window->setFont(font);
   }
+}
+
+// A label beside a button puts its text on the line of the button's text,
+// which the style centres in the button's height.
+void AlignTextWith(QLabel* label, const QWidget* button) {
+  label->setGeometry(label->x(), button->y(), label->width(), button->height());
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+// Beside an edit field, the label's line lies where the field puts its own:
+// centred in its height, an odd pixel left below.
+void AlignTextWithField(QLabel* label, const QLineEdit* field) {
+  const int line = label->fontMetrics().height();
+  label->setGeometry(label->x(), field->y() + (field->height() - line + 1) / 2, label->width(), line);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 void WidenToText(QWidget* button) {
@@ -126,6 +145,9 @@ void TfrmMain::CreateSettingsControls() {
   ShrinkFaceToLayout(window, Label2, Label3);
   for (TLabel* label : {Label2, Label3}) DeepenToText(label);
   for (TLabel* label : {Label4, Label5, Label1}) label->adjustSize();  // labels that size themselves
+  AlignTextWithField(Label4, edtInterval);
+  AlignTextWithField(Label5, edtInterval);
+  AlignTextWith(Label1, optFree);
   for (QWidget* button : std::initializer_list<QWidget*>{chkResInfo, chkSwapInfo, chkRAMInfo, chkCPUInfo,
                                                          chkAutoStart, chkConvertValues, optFree, optUsed})
     WidenToText(button);
@@ -151,7 +173,12 @@ void TfrmMain::CreateSettingsControls() {
 }
 
 void TfrmMain::actOptionsExecute() {
-  if (ModalDepth != 0) return;  // this window or the info window is open
+  if (ModalDepth != 0) {
+    // This window or the info window is open: the double-click that asked
+    // for it finds it wherever it went.
+    framework::Application().BringToFront();
+    return;
+  }
   // The click handlers these steps run write back what was just read.
   edtInterval->SetText(std::to_string(tmrMain->Interval()));
   WithdrawTrayMenus();

@@ -105,6 +105,28 @@ TEST_F(CaptionOnForm, FrameAndStripSurroundTheClientArea) {
   EXPECT_GT(image.pixelColor(1, 1).lightness(), image.pixelColor(image.width() - 2, image.height() - 2).lightness());
 }
 
+// Each edge line of the raised frame runs along its whole side, out to the
+// window's last column and row: no seam of another colour outside the shadow.
+TEST_F(CaptionOnForm, FrameLinesLieOnTheWindowsEdges) {
+  const QImage image = Render();
+  const QPalette& pal = form.Window()->palette();
+  const int w = image.width();
+  const int h = image.height();
+  struct Line {
+    const char* name;
+    QPoint at;
+    QPalette::ColorRole role;
+  };
+  for (const Line& line : {Line{"outer top", {w / 2, 0}, QPalette::Midlight},
+                           Line{"outer left", {0, h / 2}, QPalette::Midlight},
+                           Line{"outer right", {w - 1, h / 2}, QPalette::Shadow},
+                           Line{"outer bottom", {w / 2, h - 1}, QPalette::Shadow},
+                           Line{"inner right", {w - 2, h / 2}, QPalette::Dark},
+                           Line{"inner bottom", {w / 2, h - 2}, QPalette::Dark},
+                           Line{"bottom-right corner", {w - 1, h - 1}, QPalette::Shadow}})
+    EXPECT_EQ(image.pixel(line.at), pal.color(line.role).rgb()) << line.name;
+}
+
 TEST_F(CaptionOnForm, ItemsSideBySideInTheirColours) {
   caption->AddCaption("T O L V A R E K I N ", kLightGrey, /*glueNext=*/true);
   caption->AddCaption("Lumitrax", kGrey, /*glueNext=*/false);

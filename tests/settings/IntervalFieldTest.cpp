@@ -67,5 +67,18 @@ TEST_F(SettingsUpDown, GroupingIsWrittenBackPlainAndEndsStop) {
   EXPECT_EQ(form.tmrMain->Interval(), 50);
 }
 
+// The keys go through the same handler as typing: grouping written back plain.
+TEST_F(SettingsUpDown, UpAndDownKeysInTheFieldStepTheTimer) {
+  lumitrax::TfrmMain& form = Form();
+  form.edtInterval->SetText("990");
+  QTest::keyClick(form.edtInterval, Qt::Key_Up);
+  EXPECT_EQ(form.edtInterval->Text(), "1000");
+  EXPECT_EQ(form.tmrMain->Interval(), 1000);
+  QTest::keyClick(form.edtInterval, Qt::Key_PageDown);
+  QTest::keyClick(form.edtInterval, Qt::Key_Down);
+  EXPECT_EQ(form.edtInterval->Text(), "980");
+  EXPECT_EQ(form.tmrMain->Interval(), 980);
+}
+
 }  // namespace
 }  // namespace settings_test

@@ -10,6 +10,7 @@
 #include "framework/Forms.h"
 #include "framework/Timer.h"
 #include "framework/TrayIcon.h"
+#include "measure/untCPU.h"
 
 namespace settings_test {
 
@@ -21,6 +22,12 @@ void SettingsFixture::SetUp() {
   // As on the Linux backend, the autostart keys always exist.
   registry.AddKey(platform::RootKey::CurrentUser, kRunKey);
   registry.AddKey(platform::RootKey::LocalMachine, kRunKey);
+  // The processor probe's unit starts before the form, as in the program: a
+  // refresh at start (a stored interval of 0) reads it. The fake system is a
+  // Windows 9x one, whose kernel statistics are these keys.
+  registry.AddKey(platform::RootKey::DynData, "PerfStats\\StartStat");
+  registry.AddKey(platform::RootKey::DynData, "PerfStats\\StatData");
+  untCPU::InitializeUnit({.system = &system, .registry = &registry});
   framework::Application().SetTitle("Lumitrax");
   lumitrax::ModalDepth = 0;
   lumitrax::Logging = false;
@@ -32,6 +39,7 @@ void SettingsFixture::SetUp() {
 
 void SettingsFixture::TearDown() {
   form_.reset();
+  untCPU::FinalizeUnit();
   framework::SetMessageBoxHook(previousHook_);
   lumitrax::ModalDepth = 0;
 }
