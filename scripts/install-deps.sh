@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Lumitrax needs to build, run and test (as root).
+# Installs the Debian packages Lumitrax needs to build, run and test (as root;
+# through sudo when started by another user and something is missing).
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -7,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth icewm xdotool x11-utils xclip imagemagick fonts-dejavu-core
   clang libclang-rt-14-dev
+  fonts-liberation desktop-file-utils appstream lintian man-db dpkg-dev file
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -14,6 +16,8 @@ for p in "${packages[@]}"; do
 done
 if ((${#missing[@]})); then
   if [ "$(id -u)" -ne 0 ]; then
+    # Root only for the package manager.
+    if command -v sudo >/dev/null; then exec sudo -- "$0" "$@"; fi
     echo "install-deps: missing packages (${missing[*]}); run as root" >&2
     exit 1
   fi
