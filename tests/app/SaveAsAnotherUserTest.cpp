@@ -58,7 +58,9 @@ TEST_P(SaveAsAnotherUser, SavesOrShowsTheWriteErrorWithoutRaising) {
   WriteIni("[System]\nShowSomeNiceMessages=1\n");
   lumitrax::TfrmMain& form = Form();
   form.imgTrayCPU->SetActive(false);
-  if (!c.othersFile && geteuid() == 0) ASSERT_EQ(chown(IniPath().c_str(), 65534, 65534), 0);
+  if (!c.othersFile && geteuid() == 0) {
+    ASSERT_EQ(chown(IniPath().c_str(), 65534, 65534), 0);
+  }
   ASSERT_EQ(chmod(IniPath().c_str(), c.fileMode), 0);
   const std::optional<std::string> before = ReadFile(IniPath());
   const std::string folder = dir.path().toStdString();

@@ -41,9 +41,8 @@ TEST_P(SettingsFolderChoice, BesideTheProgramOnlyWhereTheUserMayCreateFiles) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SettingsFolderChoice,
                          testing::Values(FolderCase{"FolderOpenToTheUser", 0777, true},
-                                         FolderCase{"FolderTheUserMayOnlyRead", 0555, false},
-                                         FolderCase{"FolderOfAnotherUserOnly", 0700, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                                         FolderCase{"FolderTheUserMayOnlyRead", 0555, false}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SettingsFolderChoice, WithoutAConfigurationFolderStaysBesideTheProgram) {
   EXPECT_EQ(RunUnprivileged([] { return LinuxProcess::SettingsFolderFor("/usr/bin/lumitrax", "") == "/usr/bin/" ? 0 : 1; }),

@@ -26,7 +26,9 @@ constexpr uid_t kNobody = 65534;
 // Hands the file to the user the unprivileged piece runs as ("nobody" under
 // root, the test's own user otherwise).
 void GiveToTheUnprivilegedUser(const std::string& path) {
-  if (geteuid() == 0) ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+  }
 }
 
 struct AttrCase {
@@ -56,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ReadOnlyForTheUser,
                                          AttrCase{"OwnFile", false, 0644, 0},
                                          AttrCase{"OwnFileReadOnly", false, 0444, faReadOnly},
                                          AttrCase{"OwnFileOnlyOthersMayWrite", false, 0466, faReadOnly}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 class ClosedFolder : public testing::Test {
  protected:
