@@ -51,7 +51,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 check "package: depends on the Qt libraries found by dpkg-shlibdeps ($depends)" grep -q 'libqt6widgets6' <<<"$depends"
 check "package: depends on fonts-liberation" grep -q 'fonts-liberation' <<<"$depends"
 
-lintian --fail-on error --no-tag-display-limit "$deb" >"$E2E_TMP/lintian.log" 2>&1
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$E2E_TMP/lintian.log" 2>&1
 lintian_rc=$?
 sed 's/^/  lintian: /' "$E2E_TMP/lintian.log"
 check "package: lintian reports no error" test "$lintian_rc" -eq 0
