@@ -15,6 +15,7 @@ scripts/build.sh build-asan -DLUMITRAX_SANITIZE=ON -DLUMITRAX_BENCH=OFF
 (cd build-asan && ctest --output-on-failure -j2)
 
 tests/e2e/run.sh build/lumitrax
+tests/package/run.sh build
 tests/soak/soak.sh build/lumitrax 60
 tests/soak/hostile.sh build/lumitrax
 scripts/fuzz.sh "${LUMITRAX_FUZZ_SECONDS:-30}"
