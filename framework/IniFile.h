@@ -38,8 +38,8 @@ class TIniFile {
   // and with its permissions kept; a value equal to the stored text is not
   // written again. A file the user may write in a folder that takes no new
   // file (so no temporary file) is overwritten in place instead; when that
-  // write fails, the old content is written back. A refused write raises framework::Exception naming the
-  // file and leaves the file as it was.
+  // write fails, the old content is written back. A refused write raises
+  // framework::Exception naming the file and leaves the file as it was.
   void WriteString(std::string_view section, std::string_view ident, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view ident, std::int32_t value);
   void WriteBool(std::string_view section, std::string_view ident, bool value);
