@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace framework {
 
 bool FileExists(const std::string& path) {
@@ -21,7 +23,8 @@ int FileGetAttr(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return -1;
   int attr = 0;
-  if ((st.st_mode & S_IWUSR) == 0) attr |= faReadOnly;
+  // The effective user's answer, as the save will write with its rights.
+  if ((st.st_mode & S_IWUSR) == 0 || faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) attr |= faReadOnly;
   if (S_ISDIR(st.st_mode)) attr |= faDirectory;
   return attr;
 }
@@ -36,6 +39,17 @@ int FileSetAttr(const std::string& path, int attr) {
     mode |= S_IWUSR;
   }
   return chmod(path.c_str(), mode) == 0 ? 0 : -1;
+}
+
+bool ForceDirectories(const std::string& path) {
+  struct stat st {};
+  if (path.empty()) return false;
+  if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  std::string parent = path;
+  while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
+  const auto slash = parent.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !ForceDirectories(parent.substr(0, slash))) return false;
+  return mkdir(path.c_str(), 0700) == 0 || (errno == EEXIST && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
 }
 
 std::string ExtractFilePath(const std::string& path) {

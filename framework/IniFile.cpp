@@ -279,7 +279,7 @@ void TIniFile::WriteString(std::string_view section, std::string_view ident, std
   updated.reserve(content.size() + ident.size() + value.size() + section.size() + 8);
   for (const Line& line : lines_) updated.append(line.text).append(line.eol);
   try {
-    SaveAtomically(updated);
+    Save(updated, content);
   } catch (...) {
     loaded_ = false;  // the cached lines hold the value that was not written
     throw;
@@ -294,7 +294,7 @@ void TIniFile::WriteBool(std::string_view section, std::string_view ident, bool 
   WriteString(section, ident, value ? "1" : "0");
 }
 
-void TIniFile::SaveAtomically(const std::string& content) const {
+void TIniFile::Save(const std::string& content, const std::string& previous) const {
   // Write through a symbolic link to the file it names rather than replace the link.
   std::string target = fileName_;
   if (char* real = realpath(fileName_.c_str(), nullptr)) {
@@ -311,6 +311,7 @@ void TIniFile::SaveAtomically(const std::string& content) const {
   for (int attempt = 0; fd < 0; ++attempt) {
     temp = target + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
     fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, existed ? 0600 : 0666);
+    if (fd < 0 && existed && (errno == EACCES || errno == EPERM)) return SaveInPlace(target, content, previous);
     if (fd < 0 && (errno != EEXIST || attempt == 100)) RaiseWriteError(ErrnoText(errno));
   }
 
@@ -341,6 +342,25 @@ void TIniFile::SaveAtomically(const std::string& content) const {
     (void)fsync(dirFd);
     close(dirFd);
   }
+}
+
+void TIniFile::SaveInPlace(const std::string& target, const std::string& content,
+                           const std::string& previous) const {
+  const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) RaiseWriteError(ErrnoText(errno));
+  const auto overwrite = [fd](const std::string& data) {
+    return lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, data) &&
+           ftruncate(fd, static_cast<off_t>(data.size())) == 0 && fsync(fd) == 0;
+  };
+  bool ok = overwrite(content);
+  int err = errno;
+  // The file may now hold part of the new content: put the old one back.
+  if (!ok) (void)overwrite(previous);
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) RaiseWriteError(ErrnoText(err));
 }
 
 void TIniFile::RaiseWriteError(const std::string& reason) const {

@@ -36,8 +36,10 @@ class TIniFile {
 
   // Each write reads the file afresh and replaces it as a whole, atomically
   // and with its permissions kept; a value equal to the stored text is not
-  // written again. A refused write raises framework::Exception naming the
-  // file and leaves the file as it was.
+  // written again. A file the user may write in a folder that takes no new
+  // file (so no temporary file) is overwritten in place instead; when that
+  // write fails, the old content is written back. A refused write raises
+  // framework::Exception naming the file and leaves the file as it was.
   void WriteString(std::string_view section, std::string_view ident, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view ident, std::int32_t value);
   void WriteBool(std::string_view section, std::string_view ident, bool value);
@@ -55,7 +57,8 @@ class TIniFile {
   bool Store(std::string_view section, std::string_view ident, std::string_view value);
   void InsertLine(std::size_t at, std::string text);
   void LoadForReading();
-  void SaveAtomically(const std::string& content) const;
+  void Save(const std::string& content, const std::string& previous) const;
+  void SaveInPlace(const std::string& target, const std::string& content, const std::string& previous) const;
   [[noreturn]] void RaiseWriteError(const std::string& reason) const;
 
   std::string fileName_;

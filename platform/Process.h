@@ -1,5 +1,5 @@
 #pragma once
-// The running process: its file, id and priority class.
+// The running process: its file, id, priority class and settings folder.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +21,12 @@ class IProcess {
   virtual bool SetPriorityClass(std::uint32_t priorityClass) = 0;
   virtual bool RegisterServiceProcess(std::uint32_t processId, std::uint32_t type) = 0;
   virtual bool FileExists(std::string_view path) = 0;
+  // Folder of the program's settings file, ending in '/': here the program
+  // file's own folder; a backend may place it elsewhere.
+  virtual std::string SettingsFolder() {
+    const std::string path = ProgramPath();
+    return path.substr(0, path.rfind('/') + 1);
+  }
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Lumitrax needs to build, run and test (as root).
+# Installs the Debian packages Lumitrax needs to build, run and test (as root;
+# through sudo when started by another user and something is missing).
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -8,6 +9,7 @@ packages=(
   xvfb xauth icewm xdotool x11-utils xclip imagemagick fonts-dejavu-core
   fonts-liberation
   clang libclang-rt-14-dev
+  fonts-liberation desktop-file-utils appstream lintian man-db dpkg-dev file
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -15,6 +17,8 @@ for p in "${packages[@]}"; do
 done
 if ((${#missing[@]})); then
   if [ "$(id -u)" -ne 0 ]; then
+    # Root only for the package manager.
+    if command -v sudo >/dev/null; then exec sudo -- "$0" "$@"; fi
     echo "install-deps: missing packages (${missing[*]}); run as root" >&2
     exit 1
   fi

@@ -38,6 +38,7 @@ echo "(the sanitizer build, its unit tests and the fuzz targets run beside the f
 status=0
 phase "unit tests" bash -c 'cd build && ctest --output-on-failure --no-tests=error -j2' || status=1
 phase "end-to-end checks (icewm)" tests/e2e/run.sh build/lumitrax || status=1
+phase "package" tests/package/run.sh build || status=1
 phase "soak" tests/soak/soak.sh build/lumitrax 60 || status=1
 phase "hostile environment" tests/soak/hostile.sh build/lumitrax || status=1
 

@@ -132,7 +132,7 @@ class TfrmMain : public framework::TForm {
   std::function<void()> ShowInfoForm;
   // The closing rule's first two steps: lower ModalDepth, give the menus back at 0.
   void ReleaseModal();
-  // Full path of the settings file.
+  // Full path of the settings file (see IProcess::SettingsFolder).
   std::string IniFileName() const;
   framework::TTextFile& LogText() { return *logText_; }
 

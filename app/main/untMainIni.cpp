@@ -1,4 +1,5 @@
-// The settings file "Quobal.ini" beside the program file.
+// The settings file "Quobal.ini": beside the program file, or in the user's
+// configuration folder where the program's folder is not the user's.
 #include "app/main/DisplaySettings.h"
 #include "app/main/untMain.h"
 #include "framework/Dialogs.h"
@@ -23,7 +24,7 @@ void WriteLogHeader(framework::TTextFile& log) {
 }  // namespace
 
 std::string TfrmMain::IniFileName() const {
-  return framework::ExtractFilePath(services_.process->ProgramPath()) + "Quobal.ini";
+  return services_.process->SettingsFolder() + "Quobal.ini";
 }
 
 void TfrmMain::actReadIniExecute() {
@@ -47,6 +48,8 @@ void TfrmMain::actReadIniExecute() {
 
 void TfrmMain::actWriteIniExecute() {
   const std::string path = IniFileName();
+  // The user's configuration folder may not exist yet; the program's does.
+  framework::ForceDirectories(framework::ExtractFilePath(path));
   bool writable = false;
   if (!framework::FileExists(path) && framework::FileCreateEmpty(path)) writable = true;
   int attr = framework::FileGetAttr(path);

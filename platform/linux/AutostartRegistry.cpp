@@ -1,7 +1,6 @@
 #include "platform/linux/AutostartRegistry.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <vector>
 
 #include "platform/RegistryPath.h"
 #include "platform/linux/DesktopEntry.h"
+#include "platform/linux/UserConfigFolder.h"
 
 namespace platform {
 
@@ -122,34 +121,16 @@ long WriteEntryFile(const std::string& folder, std::string_view name, std::strin
   return ERROR_ACCESS_DENIED;
 }
 
-std::string PasswordDatabaseHome() {
-  long bufferSize = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(bufferSize > 0 ? static_cast<std::size_t>(bufferSize) : 16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  int rc = 0;
-  while ((rc = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
-         buffer.size() < (1u << 20))
-    buffer.resize(buffer.size() * 2);
-  if (rc != 0 || !found || !found->pw_dir) return {};
-  return found->pw_dir;
-}
-
 }  // namespace
 
 std::string UserAutostartFolder(std::string_view xdgConfigHome, std::string_view home) {
-  // Relative paths in the XDG variables are invalid and ignored.
-  if (!xdgConfigHome.empty() && xdgConfigHome.front() == '/') return JoinPath(xdgConfigHome, "autostart");
-  std::string homeFolder = !home.empty() && home.front() == '/' ? std::string(home) : PasswordDatabaseHome();
-  if (homeFolder.empty()) return {};
-  return JoinPath(homeFolder, ".config/autostart");
+  const std::string config = UserConfigFolder(xdgConfigHome, home);
+  return config.empty() ? std::string() : JoinPath(config, "autostart");
 }
 
 AutostartFolders DefaultAutostartFolders() {
-  const char* xdgConfigHome = std::getenv("XDG_CONFIG_HOME");
-  const char* home = std::getenv("HOME");
-  return {UserAutostartFolder(xdgConfigHome ? xdgConfigHome : "", home ? home : ""),
-          std::string(kSystemAutostartFolder)};
+  const std::string config = DefaultUserConfigFolder();
+  return {config.empty() ? std::string() : JoinPath(config, "autostart"), std::string(kSystemAutostartFolder)};
 }
 
 AutostartRegistry::AutostartRegistry(std::string userFolder, std::string systemFolder)

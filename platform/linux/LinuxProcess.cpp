@@ -1,12 +1,15 @@
 #include "platform/linux/LinuxProcess.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+
+#include "platform/linux/UserConfigFolder.h"
 
 namespace platform {
 
@@ -77,6 +80,23 @@ bool LinuxProcess::FileExists(std::string_view path) {
   if (path.empty() || path.find('\0') != std::string_view::npos) return false;
   struct stat st {};
   return stat(std::string(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+
+std::string LinuxProcess::SettingsFolder() {
+  if (!settingsFolder_) settingsFolder_ = SettingsFolderFor(ProgramPath(), DefaultUserConfigFolder());
+  return *settingsFolder_;
+}
+
+std::string LinuxProcess::SettingsFolderFor(const std::string& programPath, const std::string& userConfigFolder) {
+  const std::string programFolder = programPath.substr(0, programPath.rfind('/') + 1);
+  // The effective user's rights, as they are the ones the save writes with.
+  const bool mayCreateFiles =
+      faccessat(AT_FDCWD, programFolder.empty() ? "." : programFolder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+  if (mayCreateFiles || userConfigFolder.empty()) return programFolder;
+  std::string folder = userConfigFolder;
+  if (folder.back() != '/') folder += '/';
+  return folder + "lumitrax/";
 }
 
 }  // namespace platform

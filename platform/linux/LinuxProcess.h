@@ -1,7 +1,9 @@
 #pragma once
 // The running process on Linux: the program file from /proc/self/exe, the
-// priority classes as nice values, no service registration.
+// priority classes as nice values, no service registration, the settings
+// folder by who may write the program's folder.
 #include <optional>
+#include <string>
 
 #include "platform/Process.h"
 
@@ -19,9 +21,21 @@ class LinuxProcess final : public IProcess {
   bool RegisterServiceProcess(std::uint32_t processId, std::uint32_t type) override;  // always false
   // True for an existing file that is not a folder.
   bool FileExists(std::string_view path) override;
+  // Chosen on the first call and kept for the run, so the settings are saved
+  // where they were read.
+  std::string SettingsFolder() override;
+
+  // The program's folder when this user may create files in it (a copy in the
+  // user's own folder); otherwise, as for an installed copy in /usr/bin,
+  // <userConfigFolder>/lumitrax/. The program's folder also when there is no
+  // configuration folder.
+  static std::string SettingsFolderFor(const std::string& programPath, const std::string& userConfigFolder);
 
   static std::uint32_t PriorityClassForNice(int nice);
   static std::optional<int> NiceForPriorityClass(std::uint32_t priorityClass);
+
+ private:
+  std::optional<std::string> settingsFolder_;
 };
 
 }  // namespace platform

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The Debian package as a user gets it: made by CPack from a build folder,
+# checked by desktop-file-validate, appstreamcli and lintian, installed with
+# apt-get, started as /usr/bin/lumitrax by a fresh unprivileged account in a
+# real X server with a tray (four icons, settings window, OK saves into that
+# account's ~/.config/lumitrax/Quobal.ini), then removed, leaving no file.
+# Needs root (it installs a package and makes an account).
+# Usage: tests/package/run.sh [BUILD-FOLDER]   (default: build)
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build=$(cd "$root" && readlink -f "${1:-build}")
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "package: needs root to install the package and make a test account" >&2
+  exit 1
+fi
+if dpkg-query -W -f='${Status}' lumitrax 2>/dev/null | grep -q 'install ok installed'; then
+  echo "package: lumitrax is installed on this machine already; this check would remove it" >&2
+  exit 1
+fi
+
+source "$root/tests/e2e/lib.sh"
+
+TEST_USER=lumitrax-pkg-$$
+INSTALLED=0
+package_cleanup() {
+  local i
+  for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+    if is_our_child "${E2E_PIDS[i]}"; then end_program "${E2E_PIDS[i]}"; fi
+  done
+  if [ "$INSTALLED" -eq 1 ]; then
+    apt-get remove -y -qq -o DPkg::Lock::Timeout=600 lumitrax >/dev/null 2>&1 || true
+  fi
+  if id "$TEST_USER" >/dev/null 2>&1; then userdel --remove "$TEST_USER" 2>/dev/null || true; fi
+  e2e_cleanup
+}
+trap package_cleanup EXIT
+
+# --- The package -------------------------------------------------------------------
+
+echo "# building the package"
+cmake --build "$build" >/dev/null || { echo "package: the build failed"; exit 1; }
+(cd "$build" && cpack -G DEB -B "$E2E_TMP/deb" >"$E2E_TMP/cpack.log" 2>&1) || { cat "$E2E_TMP/cpack.log"; exit 1; }
+deb=$(ls "$E2E_TMP"/deb/lumitrax_*_*.deb 2>/dev/null | head -n1)
+check "package: CPack made lumitrax_<version>_<arch>.deb" test -f "$deb"
+[ -f "$deb" ] || { finish; exit 1; }
+chmod -R a+rX "$E2E_TMP/deb"
+echo "# $(basename "$deb")"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+check "package: depends on the Qt libraries found by dpkg-shlibdeps ($depends)" grep -q 'libqt6widgets6' <<<"$depends"
+check "package: depends on fonts-liberation" grep -q 'fonts-liberation' <<<"$depends"
+
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$E2E_TMP/lintian.log" 2>&1
+lintian_rc=$?
+sed 's/^/  lintian: /' "$E2E_TMP/lintian.log"
+check "package: lintian reports no error" test "$lintian_rc" -eq 0
+
+# --- Installed ---------------------------------------------------------------------
+
+echo "# installing it"
+INSTALLED=1
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=600 "$deb" >"$E2E_TMP/apt.log" 2>&1
+check "package: apt-get install ./$(basename "$deb") installs it" dpkg-query -W lumitrax
+dpkg -L lumitrax >"$E2E_TMP/files"
+
+app_id=com.example.Lumitrax
+check "package: /usr/bin/lumitrax" test -x /usr/bin/lumitrax
+check "package: desktop-file-validate accepts the menu entry" \
+  desktop-file-validate "/usr/share/applications/$app_id.desktop"
+check "package: appstreamcli validate accepts the metadata" \
+  appstreamcli validate --no-net "/usr/share/metainfo/$app_id.metainfo.xml"
+icon_sizes_right() {
+  local size
+  for size in 16 22 24 32 48 64 128 256; do
+    identify -format '%w %h\n' "/usr/share/icons/hicolor/${size}x$size/apps/$app_id.png" 2>/dev/null |
+      grep -qx "$size $size" || return 1
+  done
+}
+check "package: the icon at 16, 22, 24, 32, 48, 64, 128 and 256 px" icon_sizes_right
+check "package: man shows lumitrax(1)" bash -c 'man -w lumitrax >/dev/null && man lumitrax 2>/dev/null | grep -q BESCHREIBUNG'
+
+# --- Started by an ordinary user -----------------------------------------------------
+
+start_x
+useradd --create-home --user-group --shell /usr/sbin/nologin "$TEST_USER"
+user_home=$(getent passwd "$TEST_USER" | cut -d: -f6)
+runtime="$E2E_TMP/user-runtime"
+install -d -m 700 -o "$TEST_USER" -g "$TEST_USER" "$runtime"
+setpriv --reuid="$TEST_USER" --regid="$TEST_USER" --init-groups \
+  env -i HOME="$user_home" USER="$TEST_USER" LOGNAME="$TEST_USER" PATH=/usr/bin:/bin \
+  DISPLAY="$DISPLAY" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$runtime" LC_ALL=C.UTF-8 \
+  /usr/bin/lumitrax >"$E2E_TMP/user.stdout.log" 2>"$E2E_TMP/user.stderr.log" &
+pid=$!
+E2E_PIDS+=("$pid")
+owner_is_user() { [ "$(stat -c %U "/proc/$pid")" = "$TEST_USER" ]; }
+check "package: /usr/bin/lumitrax runs as the test user" owner_is_user
+check "package: its four tray icons appear" wait_for 15 has_icon_count "$pid" 4
+
+icon=$(tray_icons "$pid" | head -n1)
+[ -n "$icon" ] && double_click_icon "$icon"
+check "package: a double-click opens the settings window" wait_for 5 has_client_window "$pid"
+xdotool key alt+r
+check "package: unticking RAM-Auslastung leaves three icons" wait_for 3 has_icon_count "$pid" 3
+xdotool key Return
+check "package: OK closes the window" wait_for 5 no_client_window "$pid"
+ini="$user_home/.config/lumitrax/Quobal.ini"
+saved() { grep -Eq '^IconRAM=0'$'\r?$' "$ini" && grep -Eq '^IconCPU=1'$'\r?$' "$ini"; }
+check "package: OK saved the settings in ~/.config/lumitrax/Quobal.ini" saved
+check "package: that file belongs to the user" test "$(stat -c %U "$ini" 2>/dev/null)" = "$TEST_USER"
+check "package: nothing was written beside /usr/bin/lumitrax" test ! -e /usr/bin/Quobal.ini
+end_program "$pid"
+check "package: no error on standard error" test ! -s "$E2E_TMP/user.stderr.log"
+
+# --- Removed -----------------------------------------------------------------------
+
+echo "# removing it"
+DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq -o DPkg::Lock::Timeout=600 lumitrax >>"$E2E_TMP/apt.log" 2>&1
+removed() { ! dpkg-query -W -f='${Status}' lumitrax 2>/dev/null | grep -q 'install ok installed'; }
+check "package: apt-get remove lumitrax removes it" removed
+removed && INSTALLED=0
+# A folder may stay when another package owns it or it holds others' files.
+left_behind() {
+  local path
+  while read -r path; do
+    [ -e "$path" ] || [ -L "$path" ] || continue
+    if [ -d "$path" ] && ! [ -L "$path" ]; then
+      if dpkg -S "$path" >/dev/null 2>&1 || [ -n "$(ls -A "$path")" ]; then continue; fi
+    fi
+    echo "$path"
+  done <"$E2E_TMP/files"
+}
+left=$(left_behind)
+[ -z "$left" ] || sed 's/^/  left: /' <<<"$left"
+check "package: no installed file is left ($(wc -l <"$E2E_TMP/files") paths checked)" test -z "$left"
+check "package: the user's own settings stay" test -f "$ini"
+
+finish
