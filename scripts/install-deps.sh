@@ -7,8 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth icewm xdotool x11-utils xclip imagemagick fonts-dejavu-core
-  fonts-liberation
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev ccache
   fonts-liberation desktop-file-utils appstream lintian man-db dpkg-dev file
 )
 missing=()
