@@ -20,7 +20,8 @@ for way in 0 1 2; do
   dir=$(new_instance "closed-$way" "$closed_ini")
   case $closed in
     '>&-') "$dir/lumitrax" >&- 2>"$dir/stderr.log" & ;;
-    '2>&-') "$dir/lumitrax" >"$dir/stdout.log" 2>&- & ;;
+    # Qt's debug messages stand for any warning it may print meanwhile.
+    '2>&-') QT_LOGGING_RULES='*.debug=true' "$dir/lumitrax" >"$dir/stdout.log" 2>&- & ;;
     '<&- >&-') "$dir/lumitrax" <&- >&- 2>"$dir/stderr.log" & ;;
   esac
   pid=$!
