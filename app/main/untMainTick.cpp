@@ -1,8 +1,8 @@
 // The refresh tick and the four indicators.
 #include <charconv>
 #include <exception>
-#include <utility>
 #include <initializer_list>
+#include <utility>
 
 #include "app/main/CpuFigures.h"
 #include "app/main/DisplaySettings.h"
