@@ -158,6 +158,7 @@ void TTextFile::Flush() {
     done += static_cast<std::size_t>(n);
   }
   // What the file did not take is dropped; the bytes it took stay where they are.
+  if (used_ > 0) failing_ = failure != 0;
   used_ = 0;
   if (failure != 0) Raise(InOutCodeOf(failure));
 }
@@ -166,6 +167,7 @@ void TTextFile::Release() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
   used_ = 0;
+  failing_ = false;
 }
 
 }  // namespace framework

@@ -40,6 +40,9 @@ class TTextFile {
   // Closing a file that is not open raises 103.
   void CloseFile();
   bool IsOpen() const { return fd_ >= 0; }
+  // From a write of the buffer that failed until one that goes through: the
+  // disk is full, or stays full.
+  bool Failing() const { return failing_; }
   const std::string& Name() const { return name_; }
 
  private:
@@ -49,6 +52,7 @@ class TTextFile {
   std::string name_;
   int fd_ = -1;
   std::size_t used_ = 0;
+  bool failing_ = false;
   char buffer_[kBufferSize] = {};
 };
 

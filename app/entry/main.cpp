@@ -17,8 +17,10 @@
 #include "info/untInfo.h"
 #include "measure/untCPU.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/StandardDescriptors.h"
 
 int main(int argc, char** argv) {
+  platform::OpenClosedStandardDescriptors();
   if (const auto problem = lumitrax::DisplayProblem()) {
     std::fprintf(stderr, "lumitrax: %s\n", problem->c_str());
     return 2;
@@ -28,6 +30,20 @@ int main(int argc, char** argv) {
   QApplication qtApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   framework::UseDialogFontThroughout();
+
+  // The end of the session and the end signals end the program as the tray
+  // menu's end command does. The signals are taken before anything can show a
+  // box: one that comes while the main form is still being made ends every
+  // box at once, and the end command follows once the form is there.
+  lumitrax::TfrmMain* mainForm = nullptr;
+  bool endRequested = false;
+  const auto endCommand = [&mainForm] { framework::SafeCall([&mainForm] { mainForm->actShutdown->Execute(); }); };
+  lumitrax::EndSignals endSignals([&] {
+    if (mainForm) return endCommand();
+    endRequested = true;
+    framework::Application().Terminate();
+  });
+
   framework::LoadFormatSettingsFromSystem();
 
   platform::LinuxPlatform linuxPlatform;
@@ -49,20 +65,17 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
       framework::Application().ShowException(error);
       untCPU::FinalizeUnit();
+      // Also when an end signal closed the box: the start failed all the same.
       return 1;
     }
-    lumitrax::TfrmMain* mainForm = frmMain.get();
-    auto frmInfo = std::make_unique<lumitrax::TfrmInfo>(nullptr, *services.shell, [mainForm] { mainForm->ReleaseModal(); });
+    mainForm = frmMain.get();
+    auto frmInfo = std::make_unique<lumitrax::TfrmInfo>(nullptr, *services.shell, [form = mainForm] { form->ReleaseModal(); });
     frmMain->ShowInfoForm = [info = frmInfo.get()] { info->ShowModal(); };
-
-    // The end of the session and the end signals end the program as the tray
-    // menu's end command does.
-    lumitrax::EndSignals endSignals([mainForm] { framework::SafeCall([mainForm] { mainForm->actShutdown->Execute(); }); });
-    QObject::connect(&qtApplication, &QGuiApplication::commitDataRequest, [mainForm](QSessionManager&) {
-      framework::SafeCall([mainForm] { mainForm->actShutdown->Execute(); });
-    });
+    QObject::connect(&qtApplication, &QGuiApplication::commitDataRequest, [&](QSessionManager&) { endCommand(); });
+    if (endRequested) endCommand();
 
     exitCode = framework::Application().Run();
+    mainForm = nullptr;
   }
   untCPU::FinalizeUnit();
   return exitCode;

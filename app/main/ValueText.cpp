@@ -34,13 +34,14 @@ std::int64_t DivideRoundHalfEven(std::int64_t numerator, std::int64_t denominato
   return quotient;
 }
 
+// Groups of three digits joined by separator; '\0' joins none.
 void AppendGrouped(std::string& out, std::int64_t value, char separator) {
   if (value < 0) out += '-';
   std::array<char, 24> digits{};
   const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value < 0 ? -value : value).ptr;
   const auto count = end - digits.data();
   for (std::ptrdiff_t i = 0; i < count; ++i) {
-    if (i > 0 && (count - i) % 3 == 0) out += separator;
+    if (separator != '\0' && i > 0 && (count - i) % 3 == 0) out += separator;
     out += digits[static_cast<std::size_t>(i)];
   }
 }
@@ -114,8 +115,10 @@ std::string ValueConvert(std::string_view text) {
     converted = true;
   }
   const char decimal = framework::FormatSettings().DecimalSeparator;
-  // Grouping with the decimal separator itself would make "1.024.0" unreadable.
-  const char thousands = decimal == '.' ? ',' : '.';
+  // Thousands take "." everywhere, as log readers expect. A KB figure is a
+  // whole number, so it cannot be misread; beside a decimal "." a grouped MB
+  // or GB figure could ("1.000 MB"), so there its integer part stays whole.
+  const char thousands = converted && decimal == '.' ? '\0' : '.';
 
   std::string out;  // short enough to stay in the string itself
   AppendGrouped(out, converted ? tenths / 10 : kilobytes, thousands);

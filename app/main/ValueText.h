@@ -22,9 +22,9 @@ std::int32_t GetIconNumber(std::string_view text);
 // A figure in KB as display text: "65.536 KB"; with ConvertValues on, above
 // 1000 KB in MB and above 1000 MB in GB, in tenths rounded with ties to even
 // ("1,2 MB", "64 MB", "1.000 MB", "1,5 GB"). The fraction takes the locale's
-// decimal separator. Thousands are grouped with "."; where the decimal
-// separator is "." itself they are grouped with "," ("1,024,000 KB",
-// "97.7 MB").
+// decimal separator. Thousands are grouped with "." in every locale
+// ("1.024.000 KB"); only where the decimal separator is "." itself the
+// integer part of a MB or GB figure is not grouped ("1000 MB", "97.7 MB").
 std::string ValueConvert(std::string_view text);
 
 }  // namespace lumitrax

@@ -2,6 +2,7 @@
 // The main form: owner of every working component, and at the same time the
 // settings window. Its behaviour lies in its handlers, split over untMain*.cpp.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -142,6 +143,11 @@ class TfrmMain : public framework::TForm {
   void RestoreTrayMenus();
   // A snapshot indicator's log line: the time, then pieces, written whole.
   void WriteLogLine(std::initializer_list<std::string_view> pieces);
+  // Runs write on the log. A write that fails drops its text and the tick
+  // goes on; the fault is kept for the end of the tick when the log begins
+  // to fail.
+  template <typename Write>
+  void WriteLog(Write write);
   // A log that could not be opened at start is left alone, so that a failed
   // open does not make every later tick fail.
   bool LogWanted() const;
@@ -150,6 +156,7 @@ class TfrmMain : public framework::TForm {
   std::unique_ptr<framework::TTextFile> logText_;
   std::string line_;     // a tick's texts, kept to reuse their storage
   std::string logLine_;  // likewise for its log lines
+  std::exception_ptr logFault_;  // the log's fault, to be raised at the end of a tick
 };
 
 }  // namespace lumitrax

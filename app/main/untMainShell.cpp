@@ -3,6 +3,7 @@
 #include "app/main/untMain.h"
 #include "framework/Actions.h"
 #include "framework/Application.h"
+#include "framework/Exception.h"
 #include "framework/TextFile.h"
 #include "framework/TrayIcon.h"
 
@@ -32,7 +33,17 @@ void TfrmMain::actInfoExecute() {
 void TfrmMain::actShutdownExecute() {
   // A log that could not be opened at start has nothing to close; closing it
   // would fail on every end command and leave no way to end the program.
-  if (Logging && LogText().IsOpen()) LogText().CloseFile();
+  if (Logging && LogText().IsOpen()) {
+    // On a disk that stays full the user was told when it filled; the last
+    // lines are dropped like the ones before, and the program ends.
+    const bool failing = LogText().Failing();
+    try {
+      LogText().CloseFile();
+    } catch (const framework::EInOutError&) {
+      if (!failing) throw;
+      LogText().CloseFile();  // the buffer is empty now
+    }
+  }
   framework::Application().Terminate();
 }
 

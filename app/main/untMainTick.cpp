@@ -1,12 +1,15 @@
 // The refresh tick and the four indicators.
 #include <charconv>
+#include <exception>
 #include <initializer_list>
+#include <utility>
 
 #include "app/main/CpuFigures.h"
 #include "app/main/DisplaySettings.h"
 #include "app/main/ValueText.h"
 #include "app/main/untMain.h"
 #include "framework/Application.h"
+#include "framework/Exception.h"
 #include "framework/FormatSettings.h"
 #include "framework/ImageList.h"
 #include "framework/LocalTime.h"
@@ -57,15 +60,29 @@ void TfrmMain::actCheckExecute() {
   if (imgTrayCPU->Active()) GetCPUInfo();
   // A tick that went through ends a lasting fault: its next report is shown again.
   framework::Application().ClearRepeatedException();
+  if (logFault_) std::rethrow_exception(std::exchange(logFault_, nullptr));
 }
 
 bool TfrmMain::LogWanted() const { return Logging && logText_->IsOpen(); }
+
+// A disk that stays full must not stop the indicators: the lines it does not
+// take are dropped, and the fault is reported once, when the log begins to
+// fail, not again until the log has taken text again.
+template <typename Write>
+void TfrmMain::WriteLog(Write write) {
+  const bool wasFailing = logText_->Failing();
+  try {
+    write(*logText_);
+  } catch (const framework::EInOutError&) {
+    if (!wasFailing && !logFault_) logFault_ = std::current_exception();
+  }
+}
 
 void TfrmMain::WriteLogLine(std::initializer_list<std::string_view> pieces) {
   logLine_.clear();
   framework::AppendLongTime(logLine_, framework::CurrentLocalTime());
   Append(logLine_, pieces);
-  LogText().Writeln(logLine_);
+  WriteLog([this](framework::TTextFile& log) { log.Writeln(logLine_); });
 }
 
 void TfrmMain::GetSwapInfo() {
@@ -141,21 +158,22 @@ void TfrmMain::GetCPUInfo() {
     if (i != count - 1) line_ += " -";
   }
   if (LogWanted()) {
-    framework::TTextFile& log = LogText();
     logLine_.clear();
     framework::AppendLongTime(logLine_, framework::CurrentLocalTime());
     logLine_ += ShowFree ? " CPU FRE " : " CPU USE ";
-    log.Write(logLine_);
-    std::string item;
-    for (std::int32_t i = 0; i < count; ++i) {
-      item = "CPU ";
-      AppendInt(item, i + 1);
-      item += ": ";
-      AppendInt(item, CpuPercent(untCPU::QueryProcessorLoad(i), ShowFree));
-      item += "% ";
-      log.Write(item);
-    }
-    log.Writeln();
+    WriteLog([this, count](framework::TTextFile& log) {
+      log.Write(logLine_);
+      std::string item;
+      for (std::int32_t i = 0; i < count; ++i) {
+        item = "CPU ";
+        AppendInt(item, i + 1);
+        item += ": ";
+        AppendInt(item, CpuPercent(untCPU::QueryProcessorLoad(i), ShowFree));
+        item += "% ";
+        log.Write(item);
+      }
+      log.Writeln();
+    });
   }
   imgTrayCPU->SetHint(line_);
   ShowPicture(*imgTrayCPU, *imlCPU, CpuPictureIndex(untCPU::QueryProcessorLoad(0), ShowFree), LastCPUIcon);

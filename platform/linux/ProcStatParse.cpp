@@ -55,7 +55,6 @@ const char* ParseCpuLine(std::string_view line, ProcStatCpu& cpu) {
 
 const char* ParseProcStat(std::string_view text, ProcStat& out) {
   out.cpus.clear();
-  out.bootTime.reset();
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
@@ -64,12 +63,6 @@ const char* ParseProcStat(std::string_view text, ProcStat& out) {
       ProcStatCpu cpu;
       if (const char* error = ParseCpuLine(line.substr(3), cpu)) return error;
       out.cpus.push_back(cpu);
-    } else if (line.substr(0, 6) == "btime ") {
-      line.remove_prefix(6);
-      SkipBlanks(line);
-      std::uint64_t seconds = 0;
-      if (!TakeCount(line, seconds)) return "the boot time is not a count";
-      out.bootTime = seconds;
     }
   }
   if (out.cpus.empty()) return "there is no processor line";

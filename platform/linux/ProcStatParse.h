@@ -1,7 +1,6 @@
 #pragma once
-// The processor lines and the boot time of /proc/stat, in clock ticks.
+// The processor lines of /proc/stat, in clock ticks.
 #include <cstdint>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -17,7 +16,6 @@ struct ProcStatCpu {
 
 struct ProcStat {
   std::vector<ProcStatCpu> cpus;  // in the order of the file
-  std::optional<std::uint64_t> bootTime;  // "btime", seconds since 1970
 };
 
 // nullptr when text reads as /proc/stat with at least one "cpuN" line, else

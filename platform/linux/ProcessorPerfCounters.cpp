@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/SystemTime.h"
-
 namespace platform {
 
 namespace {
 
 __extension__ typedef unsigned __int128 Wide;
 
-constexpr std::uint64_t kUnitsPerSecond = 10000000;  // 100 ns
 constexpr std::uint64_t kUnitsPerMillisecond = 10000;
 // FILETIME of 30828-01-01, the first instant a SYSTEMTIME cannot hold.
 constexpr std::uint64_t kFileTimeLimit = 9223149888000000000ULL;
@@ -30,15 +27,13 @@ void ProcessorPerfCounters::Start(Processor& p, const ProcStatCpu& cpu) const {
 }
 
 const char* ProcessorPerfCounters::Advance(const ProcStat& stat) {
-  const std::uint64_t bootTime = started_ ? bootTime_ : stat.bootTime.value_or(0);
   Wide totals = 0;
   for (const ProcStatCpu& cpu : stat.cpus) totals += cpu.total;
   const Wide cpus = stat.cpus.size();
   if (cpus == 0) return "there is no processor";
   // The mean in milliseconds, halves rounded up.
   const Wide meanMs = (totals * 2000 + cpus * ticksPerSecond_) / (2 * cpus * ticksPerSecond_);
-  const Wide fileTime =
-      Wide{kUnixEpochFileTime} + (Wide{bootTime} * 1000 + meanMs) * kUnitsPerMillisecond;
+  const Wide fileTime = meanMs * kUnitsPerMillisecond;
   if (fileTime >= kFileTimeLimit) return "the times lie beyond the year 30827";
   std::int64_t time = static_cast<std::int64_t>(fileTime);
   if (started_ && time < time_) time = time_;
@@ -50,7 +45,9 @@ const char* ProcessorPerfCounters::Advance(const ProcStat& stat) {
     if (i >= known) {
       Processor& p = processors_.emplace_back();
       Start(p, cpu);
-      p.counter = static_cast<std::uint64_t>(Wide{cpu.idle} * kUnitsPerSecond / ticksPerSecond_);
+      // Its idle share since boot of the time since boot: a first reading
+      // covers the time since boot.
+      p.counter = static_cast<std::uint64_t>((Wide(time) * p.shareIdle + p.shareTotal / 2) / p.shareTotal);
       p.lastTime = time;
       continue;
     }
@@ -72,7 +69,6 @@ const char* ProcessorPerfCounters::Advance(const ProcStat& stat) {
     p.lastTime = time;
   }
   started_ = true;
-  bootTime_ = bootTime;
   time_ = time;
   count_ = stat.cpus.size();
   return nullptr;

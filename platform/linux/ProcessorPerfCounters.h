@@ -2,18 +2,21 @@
 // The idle-time counters and the sample time that the performance data
 // reports for the processors, advanced by one read of /proc/stat at a time.
 //
-// The time is the boot time of the first read plus the mean of the
-// processors' accounted times, in whole milliseconds (as a SYSTEMTIME holds
-// it), and never goes back. Each processor's counter grows by the time
-// elapsed since the last read that held its place (a processor offline leaves
-// reads out) times that processor's own idle share of its own accounted time
-// over that span. So between any two reads that hold a place the growth of
-// its counter lies within 0 and the growth of the time, and the load
-// 1 - growth / elapsed lies within 0 and 1 (and is the processor's own, also
-// across a gap) however far the processors' own totals stray from their mean
-// and whatever the wall clock does (the boot time line moves with it). A
-// processor whose time has not moved keeps the share it had; while the mean
-// has not moved either, nothing is taken up and the next interval covers it.
+// The time is the mean of the processors' accounted times, in whole
+// milliseconds (as a SYSTEMTIME holds it): the time since boot, counted from
+// the FILETIME origin, so that a reading against no earlier sample (time 0,
+// counters 0) covers the time since boot. It never goes back. A processor's
+// counter starts at its own idle share since boot of that time, and then
+// grows by the time elapsed since the last read that held its place (a
+// processor offline leaves reads out) times that processor's own idle share
+// of its own accounted time over that span. So between any two reads that
+// hold a place, and from boot to the first, the growth of its counter lies
+// within 0 and the growth of the time, and the load 1 - growth / elapsed lies
+// within 0 and 1 (and is the processor's own, also across a gap) however far
+// the processors' own totals stray from their mean and whatever the wall
+// clock does. A processor whose time has not moved keeps the share it had;
+// while the mean has not moved either, nothing is taken up and the next
+// interval covers it.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -39,7 +42,7 @@ class ProcessorPerfCounters {
   // nullptr when taken up; else what is wrong (the state is then unchanged).
   const char* Advance(const ProcStat& stat);
 
-  // FILETIME of the last read, a whole number of milliseconds.
+  // FILETIME of the last read, a whole number of milliseconds since boot.
   std::int64_t Time() const { return time_; }
   // The processors of the last read, in its order.
   std::span<const Processor> Processors() const { return {processors_.data(), count_}; }
@@ -49,7 +52,6 @@ class ProcessorPerfCounters {
 
   std::uint64_t ticksPerSecond_;
   bool started_ = false;
-  std::uint64_t bootTime_ = 0;
   std::int64_t time_ = 0;
   // Every position ever seen, so that a processor that comes back continues
   // its counter.

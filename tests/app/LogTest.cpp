@@ -18,6 +18,7 @@
 #include "app/main/DisplaySettings.h"
 #include "framework/Actions.h"
 #include "framework/Application.h"
+#include "framework/FormatSettings.h"
 #include "framework/Menus.h"
 #include "framework/TextFile.h"
 #include "framework/Timer.h"
@@ -139,6 +140,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {" RAM USE 75 % (98.304 KB / 131.072 KB)"}}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// Log readers rely on "." between thousands, also where the locale's decimal
+// separator is "." (C, English).
+TEST_F(MeasurementLog, ThousandsTakeAPointBesideADecimalPoint) {
+  framework::FormatSettings().DecimalSeparator = '.';
+  WriteLoggingIni("IconCPU=0\nIconRes=0\n");
+  Form();
+  Tick();
+  EXPECT_EQ(LinesAfterHeader(ClosedLog()), (std::vector<std::string>{" SWP USE 40 % (120.000 KB / 300.000 KB)",
+                                                                     " RAM USE 75 % (98.304 KB / 131.072 KB)"}));
+  EXPECT_EQ(Form().imgTrayRAM->Hint(), "RAM: 75 % belegt (98.304 KB von 131.072 KB)");
+}
+
 TEST_F(MeasurementLog, ANewRunReplacesTheOldLog) {
   std::FILE* old = std::fopen(LogPath().c_str(), "wb");
   ASSERT_NE(old, nullptr);
@@ -177,6 +190,22 @@ TEST_F(MeasurementLog, AFailedOpenIsDisplayedAndStartUpGoesOn) {
   EXPECT_EQ(boxes, std::vector<ShownBox>{openError});
   EXPECT_FALSE(form.imgTraySwap->Hint().empty());
   EXPECT_FALSE(form.imgTrayRAM->Hint().empty());
+}
+
+// A log on a disk that stays full: the header does not fit, which is shown
+// once; the ticks drop their lines and every indicator goes on.
+TEST_F(MeasurementLog, ADiskThatStaysFullIsShownOnceAndEveryIndicatorGoesOn) {
+  WriteIni("[System]\nLogging=1\nLogFile=/dev/full\n");
+  lumitrax::TfrmMain& form = Form();
+  const ShownBox full{"Zu wenig Speicherplatz.", "Lumitrax", framework::MB_OK | framework::MB_ICONERROR};
+  EXPECT_EQ(boxes, std::vector<ShownBox>{full});
+  for (int i = 0; i < 5; ++i) TimerTick();
+  EXPECT_EQ(boxes, std::vector<ShownBox>{full});
+  for (framework::TRxTrayIcon* icon : {form.imgTraySwap, form.imgTrayRes, form.imgTrayRAM, form.imgTrayCPU}) {
+    EXPECT_TRUE(icon->IsShown());
+    EXPECT_FALSE(icon->Hint().empty());
+  }
+  EXPECT_TRUE(form.LogText().IsOpen());
 }
 
 // As the unprivileged user the program runs as, so that the default name's
@@ -235,7 +264,7 @@ TEST_F(MeasurementLog, AnEmptyLogFileWritesToStandardOutput) {
   EXPECT_EQ(ReadFile(captured), kHeader);
 }
 
-enum class LogState { Open, Off, OpenFailed };
+enum class LogState { Open, Off, OpenFailed, FullDisk };
 
 struct EndCase {
   const char* name;
@@ -258,14 +287,16 @@ class EndCommand : public MeasurementLog, public testing::WithParamInterface<End
 // keep the program from ending.
 TEST_P(EndCommand, TheTrayMenusEndClosesTheLogAndWritesNoSettings) {
   const LogState state = GetParam().log;
-  const std::string logPath = state == LogState::OpenFailed ? Path("missing/lumitrax.log") : LogPath();
+  const std::string logPath = state == LogState::OpenFailed ? Path("missing/lumitrax.log")
+                              : state == LogState::FullDisk ? "/dev/full"
+                                                             : LogPath();
   WriteIni(std::string("[System]\nLogging=") + (state == LogState::Off ? "0" : "1") + "\nLogFile=" + logPath + "\n");
   const std::optional<std::string> ini = ReadFile(IniPath());
   EXPECT_EXIT(
       {
         lumitrax::TfrmMain& form = Form();
         TimerTick();
-        const std::string beforeEnd = ReadFile(logPath).value_or("");
+        const std::string beforeEnd = state == LogState::FullDisk ? "" : ReadFile(logPath).value_or("");
         const std::size_t boxesBeforeEnd = boxes.size();
         const framework::TMenuItem* end = nullptr;
         for (const auto& item : form.mnuPopMain->Items())
@@ -277,7 +308,7 @@ TEST_P(EndCommand, TheTrayMenusEndClosesTheLogAndWritesNoSettings) {
         if (!framework::Application().Terminated()) problems += "the program was not asked to end; ";
         if (boxes.size() != boxesBeforeEnd) problems += "the end showed " + boxes.back().text + "; ";
         if (ReadFile(IniPath()) != ini) problems += "the settings file changed; ";
-        const std::optional<std::string> log = ReadFile(logPath);
+        const std::optional<std::string> log = state == LogState::FullDisk ? std::nullopt : ReadFile(logPath);
         if (state == LogState::Open) {
           const std::size_t complete = kHeader.size() + 4 * 8 + 4 * 2 +
                                        std::string(" SWP USE 40 % (120.000 KB / 300.000 KB)"
@@ -289,6 +320,8 @@ TEST_P(EndCommand, TheTrayMenusEndClosesTheLogAndWritesNoSettings) {
             problems += "the log is not complete: [" + log.value_or("") + "]; ";
           if (beforeEnd.size() >= complete || (log && log->compare(0, beforeEnd.size(), beforeEnd) != 0))
             problems += "the text before the end is no strict prefix of the log; ";
+        } else if (state == LogState::FullDisk) {
+          if (form.LogText().IsOpen()) problems += "the log on the full disk is still open; ";
         } else if (log) {
           problems += "a log was created; ";
         }
@@ -299,7 +332,10 @@ TEST_P(EndCommand, TheTrayMenusEndClosesTheLogAndWritesNoSettings) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, EndCommand,
                          testing::Values(EndCase{"LoggingOn", LogState::Open}, EndCase{"LoggingOff", LogState::Off},
-                                         EndCase{"LogOpenFailed", LogState::OpenFailed}),
+                                         EndCase{"LogOpenFailed", LogState::OpenFailed},
+                                         // The fault was reported when the header did not fit; the
+                                         // last lines are dropped like the ones before.
+                                         EndCase{"LogOnADiskThatStaysFull", LogState::FullDisk}),
                          [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -158,17 +158,21 @@ INSTANTIATE_TEST_SUITE_P(
                               std::string(255, 'a')}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
-TEST_F(AppExTest, LongFileNameAndPathAreCutTo255) {
+// Only the value name is cut: the path stays whole, so that it still names the file.
+TEST_F(AppExTest, LongFileNameIsCutTo255AndTheLongPathKeptWhole) {
   const std::string name(300, 'n');
   const std::string path = "/opt/" + name;
   process.SetProgramPath(path);
-  process.AddFile(path.substr(0, 255));
+  process.AddFile(path);
   auto app = Make();
+  EXPECT_TRUE(boxes.empty());
   EXPECT_EQ(app->Description(), name.substr(0, 255));
-  EXPECT_EQ(app->Executable(), path.substr(0, 255));
+  EXPECT_EQ(app->Executable(), path);
   EXPECT_EQ(app->AtomID(), name);
   app->SetDescription(std::string(256, 'd'));
-  EXPECT_EQ(app->Description(), std::string(255, 'd'));
+  EXPECT_EQ(app->Description(), std::string(256 - 1, 'd'));
+  app->SetAutoRun(true);
+  EXPECT_EQ(registry.GetString(RootKey::LocalMachine, kRunKey, std::string(255, 'd')), path);
 }
 
 struct PriorityCase {

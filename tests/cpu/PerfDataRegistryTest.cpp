@@ -58,7 +58,7 @@ class PerfDataRegistryTest : public ::testing::Test {
   platform::PerfDataRegistry registry{stat.Path(), kTicks};
 };
 
-TEST_F(PerfDataRegistryTest, BlockHasAnInstancePerProcessorWithItsIdleTimeAndTheMeanTime) {
+TEST_F(PerfDataRegistryTest, BlockHasAnInstancePerProcessorWithItsIdleShareOfTheTimeSinceBoot) {
   stat.Write(kBoot, {Times(100, 900), Times(403, 600), Times(2, 1000)});  // totals 1000, 1003, 1002
   const std::vector<std::uint8_t> block = Query(registry);
   const perfdata::Reply reply{block.data(), block.size()};
@@ -66,12 +66,14 @@ TEST_F(PerfDataRegistryTest, BlockHasAnInstancePerProcessorWithItsIdleTimeAndThe
   ASSERT_EQ(perfdata::ProcessorInstances(reply, object, -1), 3);
   std::vector<std::int64_t> counters(3);
   perfdata::ReadLoadCounters(reply, object, perfdata::LocateLoadCounter(reply, object), counters);
-  EXPECT_EQ(counters, (std::vector<std::int64_t>{900 * 100000, 600 * 100000, 1000 * 100000}));
+  // 900/1000, 600/1003 and 1000/1002 of 10017 ms, in 100-ns units.
+  EXPECT_EQ(counters, (std::vector<std::int64_t>{90153000, 59922233, 99970060}));
   EXPECT_EQ(InstanceNames(block), (std::vector<std::string>{"0", "1", "2"}));
-  // 10016.67 ms after boot, kept to the millisecond.
+  // The mean since boot, 10016.67 ms, kept to the millisecond and counted from
+  // the origin of the time format, whatever the wall clock says.
   const platform::SystemTime t = SystemTimeAt(perfdata::ReadSampleTime(reply));
   EXPECT_EQ(std::vector<int>({t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds}),
-            std::vector<int>({2023, 11, 14, 22, 13, 30, 17}));
+            std::vector<int>({1601, 1, 1, 0, 0, 10, 17}));
 }
 
 TEST_F(PerfDataRegistryTest, SmallBufferGetsTheNeededSize) {
@@ -211,6 +213,36 @@ INSTANTIATE_TEST_SUITE_P(
         // Its share since boot stands in for the one that did not move.
         LoadCase{"OneProcessorStandsStill", kBoot, {Times(100, 900), Times(0, 10)}, {Times(100, 900), Times(50, 1960)},
                  {0.1, 0.025}}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// The probe's first reading, against no earlier sample, covers the time
+// since boot: a machine idle since boot reads 0, not 1.
+struct FirstReadingCase {
+  const char* name;
+  std::vector<CpuTimes> sinceBoot;
+  std::vector<double> loads;
+};
+
+void PrintTo(const FirstReadingCase& c, std::ostream* out) { *out << c.name; }
+
+class LinuxCpuFirstReadingTest : public LinuxCpuLoadTest, public ::testing::WithParamInterface<FirstReadingCase> {};
+
+TEST_P(LinuxCpuFirstReadingTest, IsEachProcessorsBusyShareSinceBoot) {
+  stat.Write(kBoot, GetParam().sinceBoot);
+  untCPU::TakeProcessorSample();
+  ASSERT_EQ(untCPU::QueryProcessorCount(), static_cast<std::int32_t>(GetParam().loads.size()));
+  for (std::int32_t i = 0; i < untCPU::QueryProcessorCount(); ++i)
+    EXPECT_NEAR(untCPU::QueryProcessorLoad(i), GetParam().loads[static_cast<std::size_t>(i)], 1e-6) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinuxCpuFirstReadingTest,
+    ::testing::Values(
+        FirstReadingCase{"IdleSinceBoot", {Times(0, 360000), Times(0, 360000)}, {0.0, 0.0}},
+        FirstReadingCase{"BusySinceBoot", {Times(360000, 0)}, {1.0}},
+        // Totals that differ (the second one was offline for a while): each its own share.
+        FirstReadingCase{"OwnShares", {Times(100, 900), Times(10, 490), Times(0, 1003)}, {0.1, 0.02, 0.0}},
+        FirstReadingCase{"JustBooted", {Times(0, 0)}, {0.0}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(LinuxCpuLoadTest, HundredsOfProcessors) {

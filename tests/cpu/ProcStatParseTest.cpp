@@ -10,7 +10,7 @@
 namespace platform {
 namespace {
 
-TEST(ProcStatParse, ReadsEachProcessorLineInOrderAndTheBootTime) {
+TEST(ProcStatParse, ReadsEachProcessorLineInOrder) {
   ProcStat stat;
   ASSERT_EQ(ParseProcStat("cpu  9 9 9 9 9 9 9 9 9 9\n"
                           "cpu0 1 2 3 4 5 6 7 8 100 200\n"
@@ -31,13 +31,6 @@ TEST(ProcStatParse, ReadsEachProcessorLineInOrderAndTheBootTime) {
   EXPECT_EQ(stat.cpus[1].idle, 40u);
   EXPECT_EQ(stat.cpus[1].total, 100u);
   EXPECT_EQ(stat.cpus[2].number, 3u);
-  EXPECT_EQ(stat.bootTime, 1700000000u);
-}
-
-TEST(ProcStatParse, BootTimeIsOptional) {
-  ProcStat stat;
-  ASSERT_EQ(ParseProcStat("cpu0 1 2 3 4\n", stat), nullptr);
-  EXPECT_FALSE(stat.bootTime.has_value());
 }
 
 struct BadCase {
@@ -65,8 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"cpu0 1 2 3 99999999999999999999\n", "a processor line holds something other than a count"},
                       BadCase{"cpu0 18446744073709551615 0 0 1\n", "the times of a processor line are too large"},
                       BadCase{"cpu4294967296 1 2 3 4\n", "a processor line has no valid number"},
-                      BadCase{"cpu0a 1 2 3 4\n", "a processor line has no valid number"},
-                      BadCase{"cpu0 1 2 3 4\nbtime soon\n", "the boot time is not a count"}));
+                      BadCase{"cpu0a 1 2 3 4\n", "a processor line has no valid number"}));
 
 TEST(ProcStatParse, ReusesItsStorage) {
   ProcStat stat;

@@ -261,4 +261,30 @@ TEST(TextFileTest, DiskFillingUpWhileLoggingKeepsEarlierText) {
   EXPECT_EQ(ReadFileBytes(file), expected.substr(0, room));
 }
 
+// What a log on a disk that fills and frees tells its writer: failing from a
+// write of the buffer that failed until one goes through again.
+TEST(TextFileTest, FailingLastsUntilAWriteGoesThroughAgain) {
+  TempDir dir;
+  const std::string file = dir / "log.txt";
+  const int result = RunInChild([&] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    TTextFile log;
+    log.AssignFile(file);
+    log.Rewrite();
+    if (log.Failing()) return 1;
+    const rlimit full{100, saved.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &full);
+    if (InOutCode([&] { log.Write(std::string(128, 'a')); }) != 101 || !log.Failing()) return 2;
+    if (InOutCode([&] { log.Write(std::string(10, 'b')); }) != 0 || !log.Failing()) return 3;  // buffered only
+    setrlimit(RLIMIT_FSIZE, &saved);
+    if (InOutCode([&] { log.Write(std::string(118, 'c')); }) != 0 || log.Failing()) return 4;
+    log.CloseFile();
+    return 0;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadFileBytes(file), std::string(100, 'a') + std::string(10, 'b') + std::string(118, 'c'));
+}
+
 }  // namespace

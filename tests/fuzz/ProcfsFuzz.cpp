@@ -82,10 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         started = true;
         const auto now = counters.Processors();
         const std::int64_t time = counters.Time();
-        seen.resize(std::max(seen.size(), now.size()), Seen{0, -1});
+        // A place never seen before starts from boot: time 0, counter 0.
+        seen.resize(std::max(seen.size(), now.size()), Seen{0, 0});
         for (std::size_t i = 0; i < now.size(); ++i) {
-          if (seen[i].time >= 0)
-            FUZZ_CHECK(now[i].counter - seen[i].counter <= static_cast<std::uint64_t>(time - seen[i].time));
+          FUZZ_CHECK(now[i].counter - seen[i].counter <= static_cast<std::uint64_t>(time - seen[i].time));
           seen[i] = {now[i].counter, time};
         }
         CheckPerfData(counters, block);

@@ -1,13 +1,17 @@
-// The measurement log on a disk that fills up while the program runs: the
-// tick reports the runtime's I/O error 101, every later tick tries again, and
-// what reached the file before stays as it was.
+// The measurement log on a disk that fills up while the program runs, and
+// frees again: the fault is reported once, as the runtime's I/O error 101, at
+// the end of a tick that still updated every indicator; while the disk stays
+// full the lines are dropped without a word; with room again the log goes on
+// behind what it had, and a disk that fills again is reported again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "framework/Exception.h"
 #include "framework/TextFile.h"
+#include "framework/TrayIcon.h"
 #include "robustness/FormFixture.h"
 
 namespace robustness {
@@ -33,7 +37,7 @@ class FullDiskLogTest : public FormFixture {
   }
 };
 
-TEST_F(FullDiskLogTest, TicksReport101AndTryAgainAndEarlierLinesStay) {
+TEST_F(FullDiskLogTest, TheFaultIsReportedOnceTheIndicatorsGoOnAndTheLogResumes) {
   // Three indicators, about 50 bytes of log each per tick: every tick fills
   // the 128-byte buffer at least once.
   WriteFileBytes(IniPath(), "[Icons]\nIconCPU=0\n[System]\nLogging=1\nLogFile=" + LogPath() + "\n");
@@ -41,32 +45,44 @@ TEST_F(FullDiskLogTest, TicksReport101AndTryAgainAndEarlierLinesStay) {
   for (int i = 0; i < 3; ++i) ASSERT_FALSE(Tick());
   const std::string before = ReadFileBytes(LogPath());
   ASSERT_GT(before.size(), 200u);
-  const std::size_t room = before.size() + 40;  // less than one buffer
 
-  std::optional<TickError> first;
-  std::optional<TickError> next;
-  std::string atFault;
-  {
-    const FileSizeLimit full(room);
-    ASSERT_TRUE(full.Ok());
-    for (int i = 0; i < 4 && !first; ++i) first = Tick();
-    next = Tick();
-    atFault = ReadFileBytes(LogPath());
+  for (int filling = 0; filling < 2; ++filling) {
+    const std::string written = ReadFileBytes(LogPath());
+    const std::size_t room = written.size() + 40;  // less than one buffer
+    std::vector<std::optional<TickError>> errors;
+    std::string atFault;
+    {
+      const FileSizeLimit full(room);
+      ASSERT_TRUE(full.Ok());
+      for (int i = 0; i < 6; ++i) {
+        // New figures each tick: every indicator must show them, also on the
+        // tick whose log line is dropped.
+        system.memory.AvailPhys = (1000ull + 100 * i) * 1024;
+        errors.push_back(Tick());
+        const std::string used = std::to_string(131072 - 1000 - 100 * i).insert(3, ".");
+        EXPECT_NE(Form().imgTrayRAM->Hint().find("(" + used + " KB von 131.072 KB)"), std::string::npos)
+            << filling << ' ' << i << ' ' << Form().imgTrayRAM->Hint();
+      }
+      atFault = ReadFileBytes(LogPath());
+    }
+    const auto reported = std::count_if(errors.begin(), errors.end(), [](const auto& e) { return e.has_value(); });
+    EXPECT_EQ(reported, 1) << "filling " << filling;
+    for (const auto& e : errors) {
+      if (!e) continue;
+      EXPECT_EQ(e->code, 101);
+      EXPECT_EQ(e->message, "Zu wenig Speicherplatz");
+    }
+    EXPECT_EQ(atFault.size(), room) << "the bytes the disk took stay";
+    EXPECT_EQ(atFault.substr(0, written.size()), written);
+
+    // With room again the log goes on behind what it had.
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(Tick());
+    const std::string after = ReadFileBytes(LogPath());
+    EXPECT_GT(after.size(), room);
+    EXPECT_EQ(after.substr(0, room), atFault);
+    EXPECT_NE(after.find(" RAM USE ", room), std::string::npos);
   }
-  ASSERT_TRUE(first) << "the disk filled up without an error";
-  EXPECT_EQ(first->code, 101);
-  EXPECT_EQ(first->message, "Zu wenig Speicherplatz");
-  ASSERT_TRUE(next) << "the tick after the failure did not write again";
-  EXPECT_EQ(next->code, 101);
-  EXPECT_EQ(atFault.size(), room) << "the bytes the disk took stay";
-  EXPECT_EQ(atFault.substr(0, before.size()), before);
-
-  // With room again the log goes on behind what it had.
-  for (int i = 0; i < 2; ++i) EXPECT_FALSE(Tick());
-  const std::string after = ReadFileBytes(LogPath());
-  EXPECT_GT(after.size(), room);
-  EXPECT_EQ(after.substr(0, room), atFault);
-  EXPECT_NE(after.find(" RAM USE ", room), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(LogPath()).substr(0, before.size()), before);
   EXPECT_TRUE(Form().LogText().IsOpen());
 }
 

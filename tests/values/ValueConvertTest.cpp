@@ -96,22 +96,27 @@ INSTANTIATE_TEST_SUITE_P(
                     // not a valid figure, but the sign stays outside the groups
                     ConvertCase{"-1234", "-1.234 KB", "-1.234 KB"}, ConvertCase{"-123", "-123 KB", "-123 KB"}));
 
-// Where the decimal separator is ".", thousands are grouped with ",".
+// Where the decimal separator is "." (C, C.UTF-8, English): KB figures are
+// grouped with "." as everywhere; a MB or GB figure keeps its integer part
+// whole, so that "1000 MB" cannot read as one megabyte.
 class PointSeparator : public ValueConvertTest, public testing::WithParamInterface<ConvertCase> {};
 
-TEST_P(PointSeparator, GroupsWithComma) {
+TEST_P(PointSeparator, GroupsKilobytesWithAPointAndLeavesConvertedFiguresWhole) {
   EXPECT_EQ(Convert(GetParam().argument, false, '.'), GetParam().off);
   EXPECT_EQ(Convert(GetParam().argument, true, '.'), GetParam().on);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PointSeparator,
-    testing::Values(ConvertCase{"640 KB", "640 KB", "640 KB"}, ConvertCase{"1000", "1,000 KB", "1,000 KB"},
-                    ConvertCase{"1280", "1,280 KB", "1.2 MB"}, ConvertCase{"65536 KB", "65,536 KB", "64 MB"},
-                    ConvertCase{"100000", "100,000 KB", "97.7 MB"}, ConvertCase{"523776", "523,776 KB", "511.5 MB"},
-                    ConvertCase{"1024000", "1,024,000 KB", "1,000 MB"},
-                    ConvertCase{"1177600", "1,177,600 KB", "1.2 GB"},
-                    ConvertCase{"2147483647", "2,147,483,647 KB", "2,097.2 GB"}));
+    testing::Values(ConvertCase{"640 KB", "640 KB", "640 KB"}, ConvertCase{"1000", "1.000 KB", "1.000 KB"},
+                    ConvertCase{"1280", "1.280 KB", "1.2 MB"}, ConvertCase{"65536 KB", "65.536 KB", "64 MB"},
+                    ConvertCase{"98304 KB", "98.304 KB", "96 MB"},
+                    ConvertCase{"100000", "100.000 KB", "97.7 MB"}, ConvertCase{"523776", "523.776 KB", "511.5 MB"},
+                    ConvertCase{"1024000", "1.024.000 KB", "1000 MB"},
+                    ConvertCase{"1177600", "1.177.600 KB", "1.2 GB"},
+                    ConvertCase{"1023999999", "1.023.999.999 KB", "1000 GB"},
+                    ConvertCase{"2147483647", "2.147.483.647 KB", "2097.2 GB"},
+                    ConvertCase{"-1234", "-1.234 KB", "-1.234 KB"}));
 
 TEST_F(ValueConvertTest, OtherDecimalSeparatorsKeepThePointForThousands) {
   EXPECT_EQ(Convert("523776", true, '/'), "511/5 MB");
