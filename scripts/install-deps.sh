@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth icewm xdotool x11-utils xclip imagemagick fonts-dejavu-core
   clang libclang-rt-14-dev
+  dbus libglib2.0-bin jq gcc xfce4-panel sway grim wtype qt6-wayland libwayland-dev
 )
 missing=()
 for p in "${packages[@]}"; do
