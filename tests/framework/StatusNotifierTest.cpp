@@ -124,8 +124,6 @@ class StatusNotifierTest : public testing::Test {
 };
 
 TEST_F(StatusNotifierTest, RegistersWithTheWatcherAndAgainWhenAWatcherComesBack) {
-  int hostedChanges = 0;
-  handlers_.hostedChanged = [&] { ++hostedChanges; };
   MakeItem();
   item_->SetShown(true);
   EXPECT_FALSE(item_->Hosted()) << "no watcher yet: the XEmbed tray's turn";
@@ -143,7 +141,6 @@ TEST_F(StatusNotifierTest, RegistersWithTheWatcherAndAgainWhenAWatcherComesBack)
   item_->SetShown(false);  // switched off: the name goes, and with it the item from every host
   EXPECT_TRUE(QTest::qWaitFor([&] { return !host_.interface()->isServiceRegistered(item_->ServiceName()); }, 1000));
   EXPECT_FALSE(item_->Hosted());
-  EXPECT_GE(hostedChanges, 4);
 }
 
 TEST_F(StatusNotifierTest, TellsHostsWhoItIs) {

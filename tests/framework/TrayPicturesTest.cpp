@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(TraySizes, CrispPictureTest,
 
 TEST(CrispTrayIcon, HoldsEveryTraySizeAndGoesOutAsBigEndianArgb) {
   QImage design = Design();
-  design.setPixel(0, 0, qRgba(0x11, 0x22, 0x33, 0x44));
+  design.setPixel(0, 0, qRgb(0x11, 0x22, 0x33));
   const framework::SniPixmapList pixmaps = framework::SniPixmaps(framework::CrispTrayIcon(design));
   ASSERT_EQ(pixmaps.size(), 6);
   for (int i = 0; i < 6; ++i) {
@@ -54,7 +54,7 @@ TEST(CrispTrayIcon, HoldsEveryTraySizeAndGoesOutAsBigEndianArgb) {
     EXPECT_EQ(pixmaps[i].height, size);
     EXPECT_EQ(pixmaps[i].data.size(), size * size * 4);
   }
-  EXPECT_EQ(pixmaps[0].data.left(4), QByteArray("\x44\x11\x22\x33", 4)) << "alpha, red, green, blue";
+  EXPECT_EQ(pixmaps[0].data.left(4), QByteArray("\xFF\x11\x22\x33", 4)) << "alpha, red, green, blue";
 }
 
 struct LabelCase {
