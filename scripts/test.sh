@@ -17,6 +17,7 @@ scripts/build.sh build-asan -DLUMITRAX_SANITIZE=ON -DLUMITRAX_BENCH=OFF
 tests/e2e/run.sh build/lumitrax
 tests/soak/soak.sh build/lumitrax 60
 tests/soak/hostile.sh build/lumitrax
-tests/e2e/sni-xfce.sh build/lumitrax & sni_xfce=$!  # own display and bus: beside the rest
-tests/e2e/sni-sway.sh build/lumitrax && wait "$sni_xfce"
+tests/e2e/sni-xfce.sh build/lumitrax & sni_xfce=$!  # own display and bus: beside the sway check
+tests/e2e/sni-sway.sh build/lumitrax
+wait "$sni_xfce"
 scripts/fuzz.sh "${LUMITRAX_FUZZ_SECONDS:-30}"
