@@ -1,16 +1,15 @@
 #include "framework/StatusNotifierItem.h"
 
+#include <set>
+
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QImage>
 #include <QTimer>
 #include <QtEndian>
-
-#include <set>
 
 #include "framework/SafeCall.h"
 #include "framework/TrayPictures.h"
