@@ -177,7 +177,9 @@ TEST_F(StatusNotifierTest, SignalsOnlyARealChange) {
   }
   item_->SetIcon(framework::CrispTrayIcon(Filled(qRgb(0, 0, 255))));
   item_->SetToolTip(QStringLiteral("CPU: 20 %"));
-  QTest::qWait(200);
+  // Signals arrive in the order sent: once the real changes are in, any for
+  // the unchanged figures would have come before them.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return heard.newIcon >= 1 && heard.newToolTip >= 1; }, 5000));
   EXPECT_EQ(heard.newIcon, 1);
   EXPECT_EQ(heard.newToolTip, 1);
   EXPECT_EQ(heard.newTitle, 0);
