@@ -1,6 +1,6 @@
 #include "framework/ImageList.h"
 
-#include <QPixmap>
+#include "framework/TrayPictures.h"
 
 namespace framework {
 
@@ -25,7 +25,7 @@ QIcon TImageList::GetIcon(int index) const {
   const QImage& image = Image(index);
   if (image.isNull()) return QIcon();
   QIcon& icon = icons_[static_cast<std::size_t>(index)];
-  if (icon.isNull()) icon = QIcon(QPixmap::fromImage(image));
+  if (icon.isNull()) icon = CrispTrayIcon(image);
   return icon;
 }
 

@@ -23,7 +23,8 @@ class TImageList : public TComponent {
   int Count() const { return static_cast<int>(images_.size()); }
   // A null image for an index outside the list.
   const QImage& Image(int index) const;
-  // The icon made from image index; an empty icon for an index outside the list.
+  // The icon made from image index, at every tray size (TrayPictures.h); an
+  // empty icon for an index outside the list.
   // Each image's icon is made once and handed out again: a new icon for every
   // change of a tray picture would leave Qt's caches growing with each one.
   QIcon GetIcon(int index) const;

@@ -1,5 +1,7 @@
 #include "framework/Menus.h"
 
+#include <QGuiApplication>
+
 #include "framework/SafeCall.h"
 
 namespace framework {
@@ -42,6 +44,12 @@ const TMenuItem* TPopupMenu::DefaultItem() const {
   return nullptr;
 }
 
-void TPopupMenu::Popup(const QPoint& globalPos) { menu_->popup(globalPos); }
+void TPopupMenu::Popup(const QPoint& globalPos) {
+  // Wayland gives a menu without a parent window no popup surface: it becomes
+  // a window of its own, which a tiling compositor stretches over the screen.
+  // A window of fixed size is floated instead (placed by the compositor).
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) menu_->setFixedSize(menu_->sizeHint());
+  menu_->popup(globalPos);
+}
 
 }  // namespace framework

@@ -1,9 +1,12 @@
 #include "framework/TrayIcon.h"
 
 #include <QCursor>
+#include <QDBusConnection>
+#include <QSystemTrayIcon>
 
 #include "framework/Menus.h"
 #include "framework/SafeCall.h"
+#include "framework/StatusNotifierItem.h"
 
 namespace framework {
 
@@ -12,22 +15,39 @@ QString TrayToolTip(std::string_view hint) {
   return QString::fromUtf8(hint.data(), static_cast<qsizetype>(hint.size())).left(TRxTrayIcon::kMaxHintLength);
 }
 
-TRxTrayIcon::TRxTrayIcon(TComponent* owner) : TComponent(owner), tray_(std::make_unique<QSystemTrayIcon>()) {
-  QObject::connect(tray_.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
-    switch (reason) {
-      case QSystemTrayIcon::DoubleClick:
-        SafeCall([this] { DoubleClick(); });
-        break;
-      case QSystemTrayIcon::Context:
-        SafeCall([this] { ContextClick(QCursor::pos()); });
-        break;
-      default:  // a single click does nothing
-        break;
-    }
-  });
+namespace {
+
+// Each item needs a connection of its own (see StatusNotifierItem.h).
+QDBusConnection OwnSessionConnection() {
+  static int count = 0;
+  return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("lumitrax-tray-%1").arg(++count));
 }
 
-TRxTrayIcon::~TRxTrayIcon() = default;
+}  // namespace
+
+TRxTrayIcon::TRxTrayIcon(TComponent* owner) : TComponent(owner) {
+  QDBusConnection bus = OwnSessionConnection();
+  busName_ = bus.name();
+  if (bus.isConnected()) {
+    TStatusNotifierItem::Handlers handlers;
+    handlers.activate = [this] { DoubleClick(); };
+    handlers.contextMenu = [this](const QPoint& pos) { ContextClick(pos.isNull() ? QCursor::pos() : pos); };
+    handlers.hostedChanged = [this] {
+      if (sni_->Hosted()) watcherGrace_.stop();
+      else if (IsShown() && !sni_->WatcherPresent()) watcherGrace_.start();
+      UpdateVisibility();
+    };
+    sni_ = std::make_unique<TStatusNotifierItem>(bus, std::move(handlers));
+  }
+  watcherGrace_.setSingleShot(true);
+  watcherGrace_.setInterval(kWatcherGraceMs);
+  QObject::connect(&watcherGrace_, &QTimer::timeout, [this] { UpdateVisibility(); });
+}
+
+TRxTrayIcon::~TRxTrayIcon() {
+  sni_.reset();
+  if (!busName_.isEmpty()) QDBusConnection::disconnectFromBus(busName_);
+}
 
 void TRxTrayIcon::SetActive(bool active) {
   active_ = active;
@@ -36,18 +56,59 @@ void TRxTrayIcon::SetActive(bool active) {
 
 void TRxTrayIcon::SetIcon(const QIcon& icon) {
   icon_ = icon;
-  tray_->setIcon(icon_);
+  if (tray_) tray_->setIcon(icon_);
+  if (sni_) sni_->SetIcon(icon_);
   UpdateVisibility();
 }
 
 void TRxTrayIcon::SetHint(std::string_view hint) {
   if (hint == hint_) return;
   hint_.assign(hint);
-  tray_->setToolTip(TrayToolTip(hint_));
+  toolTip_ = TrayToolTip(hint_);
+  if (tray_) tray_->setToolTip(toolTip_);
+  if (sni_) sni_->SetToolTip(toolTip_);
 }
 
+void TRxTrayIcon::SetPopupMenu(TPopupMenu* menu) {
+  popupMenu_ = menu;
+  if (sni_) sni_->SetMenu(menu);
+}
+
+void TRxTrayIcon::SetIdentity(std::string_view id, std::string_view title) {
+  if (sni_)
+    sni_->SetIdentity(QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size())),
+                      QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+}
+
+bool TRxTrayIcon::OnStatusNotifierHost() const { return sni_ && sni_->Hosted(); }
+
 void TRxTrayIcon::UpdateVisibility() {
-  const bool show = active_ && !icon_.isNull();
+  const bool show = IsShown();
+  if (sni_) sni_->SetShown(show);
+  // While a watcher hosts the item, or has just gone, the XEmbed icon stays away.
+  const bool viaDBus = sni_ && (sni_->Hosted() || watcherGrace_.isActive());
+  ShowXEmbed(show && !viaDBus);
+}
+
+void TRxTrayIcon::ShowXEmbed(bool show) {
+  if (!tray_) {
+    if (!show) return;
+    tray_ = std::make_unique<QSystemTrayIcon>();
+    tray_->setIcon(icon_);
+    tray_->setToolTip(toolTip_);
+    QObject::connect(tray_.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
+      switch (reason) {
+        case QSystemTrayIcon::DoubleClick:
+          SafeCall([this] { DoubleClick(); });
+          break;
+        case QSystemTrayIcon::Context:
+          SafeCall([this] { ContextClick(QCursor::pos()); });
+          break;
+        default:  // a single click does nothing
+          break;
+      }
+    });
+  }
   if (show != tray_->isVisible()) tray_->setVisible(show);
 }
 

@@ -2,23 +2,37 @@
 // A tray icon: shown while active and given a picture; a tooltip forwarded only
 // when it changes; a popup menu on the right button; a double-click that runs
 // the menu's default item when there is one, the icon's own handler otherwise.
+//
+// It goes to whichever tray the desktop has, and follows it while running: a
+// StatusNotifierItem over D-Bus while a watcher takes it (the host's primary
+// action is the double-click there, and the menu is exported for hosts that
+// draw it), else an XEmbed icon. The XEmbed icon is made only once it is
+// needed: Qt picks its own tray protocol for good when the first one is made.
 #include <functional>
 #include <memory>
 #include <string>
 
 #include <QIcon>
-#include <QSystemTrayIcon>
+#include <QPoint>
+#include <QString>
+#include <QTimer>
 
 #include "framework/Component.h"
+
+class QSystemTrayIcon;
 
 namespace framework {
 
 class TPopupMenu;
+class TStatusNotifierItem;
 
 class TRxTrayIcon : public TComponent {
  public:
   // The tray shows this much of a hint.
   static constexpr int kMaxHintLength = 63;
+  // How long a vanished watcher is waited for before the XEmbed tray is used:
+  // a panel that restarts is back well within it.
+  static constexpr int kWatcherGraceMs = 1000;
 
   explicit TRxTrayIcon(TComponent* owner);
   ~TRxTrayIcon() override;
@@ -30,24 +44,34 @@ class TRxTrayIcon : public TComponent {
   const std::string& Hint() const { return hint_; }
   void SetHint(std::string_view hint);
   TPopupMenu* PopupMenu() const { return popupMenu_; }
-  void SetPopupMenu(TPopupMenu* menu) { popupMenu_ = menu; }
+  void SetPopupMenu(TPopupMenu* menu);
   void SetOnDblClick(std::function<void()> handler) { onDblClick_ = std::move(handler); }
+  // How hosts that tell items apart name this one (a stable id and a title).
+  void SetIdentity(std::string_view id, std::string_view title);
 
   // The mouse, as the tray reports it.
   void DoubleClick();
   void ContextClick(const QPoint& globalPos);
 
   // Whether the icon is in the tray now.
-  bool IsShown() const { return tray_->isVisible(); }
-  QString ShownToolTip() const { return tray_->toolTip(); }
+  bool IsShown() const { return active_ && !icon_.isNull(); }
+  QString ShownToolTip() const { return toolTip_; }
+  // Whether a StatusNotifierWatcher hosts the icon (else it is an XEmbed icon).
+  bool OnStatusNotifierHost() const;
+  TStatusNotifierItem* StatusNotifierItem() const { return sni_.get(); }
 
  private:
   void UpdateVisibility();
+  void ShowXEmbed(bool show);
 
-  std::unique_ptr<QSystemTrayIcon> tray_;
+  QString busName_;
+  std::unique_ptr<TStatusNotifierItem> sni_;  // none without a session bus
+  std::unique_ptr<QSystemTrayIcon> tray_;     // made when first needed
+  QTimer watcherGrace_;
   bool active_ = true;
   QIcon icon_;
   std::string hint_;
+  QString toolTip_;
   TPopupMenu* popupMenu_ = nullptr;
   std::function<void()> onDblClick_;
 };

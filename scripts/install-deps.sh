@@ -9,6 +9,7 @@ packages=(
   xvfb xauth icewm xdotool x11-utils xclip imagemagick fonts-dejavu-core
   clang libclang-rt-14-dev ccache
   fonts-liberation desktop-file-utils appstream lintian man-db dpkg-dev file
+  dbus libglib2.0-bin jq gcc xfce4-panel sway grim wtype qt6-wayland libwayland-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test: the unit tests, the
 # unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the
-# end-to-end checks in a real X server, a short soak and hostile-environment
-# run of the program, and a bounded run of every fuzz target.
+# end-to-end checks in a real X server, the Debian package, a short soak and
+# hostile-environment run of the program, the program on StatusNotifierItem
+# hosts (xfce4-panel, sway on Wayland), and a bounded run of every fuzz target.
 #
 # Two lanes run side by side: one compiles and runs the sanitizer build and the
 # fuzz targets (processor-bound), the other runs the plain unit tests and the
@@ -41,6 +42,8 @@ phase "end-to-end checks (icewm)" tests/e2e/run.sh build/lumitrax || status=1
 phase "package" tests/package/run.sh build || status=1
 phase "soak" tests/soak/soak.sh build/lumitrax 60 || status=1
 phase "hostile environment" tests/soak/hostile.sh build/lumitrax || status=1
+phase "StatusNotifierItem: xfce4-panel" tests/e2e/sni-xfce.sh build/lumitrax || status=1
+phase "StatusNotifierItem: sway, Wayland" tests/e2e/sni-sway.sh build/lumitrax || status=1
 
 wait "$lane_pid" || status=1
 printf '\n==== output of the sanitizer lane ====\n'

@@ -81,6 +81,11 @@ TfrmMain::TfrmMain(const platform::Services& services)
     icon->SetPopupMenu(mnuPopMain);
     icon->SetOnDblClick([this] { actOptionsExecute(); });
   }
+  // Trays that tell items apart (and screen readers) name each by these.
+  imgTraySwap->SetIdentity("lumitrax-swap", "Lumitrax – Auslagerungsdatei");
+  imgTrayRes->SetIdentity("lumitrax-res", "Lumitrax – Systemresourcen");
+  imgTrayRAM->SetIdentity("lumitrax-ram", "Lumitrax – Hauptspeicher");
+  imgTrayCPU->SetIdentity("lumitrax-cpu", "Lumitrax – Prozessor");
 
   appMain = Loading(new TAppEx(this, services_));
   appMain->SetShowOnTaskBar(false);

@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# End-to-end checks on a StatusNotifierItem host: the XFCE panel (4.18) with
+# its systray plugin, under Xvfb with a private session bus. What a user of
+# that panel sees and does: four items told apart, a left click opens the
+# settings, a right click shows the program's menu, "Beenden" in it ends the
+# program; the menu is gone while the settings window is open; a program
+# started before the panel, or a panel restarted, ends up with its items.
+# Usage: tests/e2e/sni-xfce.sh path/to/lumitrax
+here=$(cd "$(dirname "$0")" && pwd)
+PROGRAM=$(readlink -f "${1:?usage: sni-xfce.sh path/to/lumitrax}")
+source "$here/sni/lib.sh"
+for tool in Xvfb icewm xfce4-panel xdotool xwininfo xprop import convert dbus-daemon busctl gdbus; do
+  command -v "$tool" >/dev/null || { echo "sni-xfce: missing tool $tool (scripts/install-deps.sh)"; exit 1; }
+done
+
+RUN=$(mktemp -d /tmp/lumitrax-sni-xfce.XXXXXX)
+chmod 700 "$RUN"
+trap 'sni_cleanup; rm -rf "$RUN"' EXIT
+mkdir -p "$RUN/rt" "$RUN/home" "$RUN/icewm" "$RUN/config/xfce4/xfconf/xfce-perchannel-xml"
+chmod 700 "$RUN/rt"
+
+exec 3>"$RUN/displayfile"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$RUN/xvfb.log" 2>&1 &
+SNI_PIDS+=($!)
+exec 3>&-
+wait_for 10 test -s "$RUN/displayfile" || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -n1 "$RUN/displayfile")"
+export XDG_RUNTIME_DIR="$RUN/rt" HOME="$RUN/home" XDG_CONFIG_HOME="$RUN/config" XDG_CACHE_HOME="$RUN/cache" \
+  XDG_DATA_HOME="$RUN/data" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
+unset WAYLAND_DISPLAY SESSION_MANAGER XDG_SESSION_TYPE
+start_bus "$RUN" || exit 1
+
+printf 'ShowTaskBar=0\n' >"$RUN/icewm/preferences"  # its taskbar would be a second (XEmbed) tray
+ICEWM_PRIVCFG="$RUN/icewm" icewm >"$RUN/icewm.log" 2>&1 &
+SNI_PIDS+=($!)
+cat >"$RUN/config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="30"/>
+      <property name="plugin-ids" type="array"><value type="int" value="1"/></property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+XML
+
+PANEL_PID=""
+start_panel() {
+  xfce4-panel --disable-wm-check >>"$RUN/panel.log" 2>&1 &
+  PANEL_PID=$!
+  SNI_PIDS+=("$PANEL_PID")
+  wait_for 10 host_up || { echo "the panel did not host StatusNotifierItems"; return 1; }
+  local p
+  p=$(bus_pid org.xfce.Xfconf); [ -n "$p" ] && SNI_PIDS+=("$p")  # started by the bus
+  for p in $(pgrep -P "$PANEL_PID"); do SNI_PIDS+=("$p"); done  # the plugin's wrapper
+}
+stop_panel() {
+  local p
+  for p in $(pgrep -P "$PANEL_PID") "$PANEL_PID"; do kill "$p" 2>/dev/null; done
+  wait_for 5 process_gone "$PANEL_PID"
+  wait_for 5 eval '! bus status org.kde.StatusNotifierWatcher >/dev/null'
+}
+
+APP_PID=""
+start_program() {  # start_program NAME
+  local dir="$RUN/$1"
+  mkdir -p "$dir"
+  cp "$PROGRAM" "$dir/lumitrax"
+  printf '%s' "$ALL_ON" >"$dir/Quobal.ini"
+  "$dir/lumitrax" >"$dir/stdout.log" 2>"$dir/stderr.log" &
+  APP_PID=$!
+  SNI_PIDS+=("$APP_PID")
+}
+
+# --- where the panel draws the icons ---------------------------------------------------
+panel_geometry() {
+  local w
+  for w in $(xdotool search --onlyvisible --class xfce4-panel 2>/dev/null); do
+    timeout 2 xwininfo -id "$w" | awk '/Absolute upper-left X/{x=$NF}/Absolute upper-left Y/{y=$NF}/Width:/{w=$NF}/Height:/{h=$NF}
+      END{if (w > 500) print w, h, x, y}'
+  done | head -1
+}
+# icon_columns: the middle x of each icon. Icons sit side by side with no gap
+# between them; their gauges (upper right of each picture) do have one.
+icon_columns() {
+  local pw ph px py bg
+  read -r pw ph px py < <(panel_geometry)
+  import -window root "$RUN/panel.png"
+  bg=$(convert "$RUN/panel.png" -format "%[hex:p{$((pw - 2)),$((py + ph / 2))}]" info: | cut -c1-6)
+  convert "$RUN/panel.png" -crop "${pw}x$((ph - 4))+$px+$((py + 2))" +repage txt:- |
+    awk -F'[,: ]+' -v bg="#$bg" -v x0="$px" 'NR > 1 && index(toupper($0), toupper(bg)) == 0 { p[$2, $1] = 1; if ($2 < top || top == "") top = $2; if ($1 > m) m = $1 }
+      END { s = -1; for (x = 0; x <= m + 2; x++) { c = p[top, x] || p[top + 1, x] || p[top + 2, x]
+              if (c) { if (s < 0 || x - e > 2) { if (s >= 0) print x0 + s - 2; s = x } e = x } }
+            if (s >= 0) print x0 + s - 2 }'
+}
+icons_shown() { [ "$(icon_columns | wc -l)" -eq "$1" ]; }
+panel_middle_y() { local pw ph px py; read -r pw ph px py < <(panel_geometry); echo $((py + ph / 2)); }
+
+# managed windows of the program (the settings window)
+app_windows() {
+  local w pid
+  for w in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*'); do
+    pid=$(xprop -id "$w" _NET_WM_PID 2>/dev/null | grep -o '[0-9]*$')
+    [ "$pid" = "$APP_PID" ] && echo "$w"
+  done
+}
+settings_open() { [ -n "$(app_windows)" ]; }
+settings_closed() { [ -z "$(app_windows)" ]; }
+# menus on screen: visible override-redirect windows of the panel's processes, "W H X Y"
+panel_menus() {
+  local w
+  for w in $(xdotool search --onlyvisible --class 'xfce4-panel|wrapper-2.0' 2>/dev/null); do
+    timeout 2 xwininfo -id "$w" | awk '/Override Redirect State: yes/{o=1}/Width:/{w=$NF}/Height:/{h=$NF}
+      /Absolute upper-left X/{x=$NF}/Absolute upper-left Y/{y=$NF} END{if (o && h > 40) print w, h, x, y}'
+  done
+}
+menu_shown() { [ -n "$(panel_menus)" ]; }
+no_menu_shown() { [ -z "$(panel_menus)" ]; }
+
+# --- the panel first, then the program -------------------------------------------------
+start_panel || exit 1
+start_program first
+check "four items register with the panel's watcher" wait_for 10 has_items 4
+check "the four items have four distinct Ids (lumitrax-swap, -res, -ram, -cpu)" four_distinct_ids
+titles=$(for s in $(item_names); do echo "$(item_prop "$s" Id) $(item_prop "$s" Title)"; done | sort)
+check_eq "each item has its own title" "'lumitrax-cpu' 'Lumitrax – Prozessor'
+'lumitrax-ram' 'Lumitrax – Hauptspeicher'
+'lumitrax-res' 'Lumitrax – Systemresourcen'
+'lumitrax-swap' 'Lumitrax – Auslagerungsdatei'" "$titles"
+ITEM=$(item_names | head -1)
+check_eq "the item exports the tray menu with its mnemonics" "_Einstellungen|_Info über ...|-|_Beenden" "$(menu_labels "$ITEM")"
+check_eq "pictures go out at 16 to 64 px" "16x16,22x22,24x24,32x32,48x48,64x64" "$(icon_sizes "$ITEM")"
+check "Category Hardware, Status Active" test "$(item_prop "$ITEM" Category) $(item_prop "$ITEM" Status)" = "'Hardware' 'Active'"
+check "the panel shows four icons" wait_for 5 icons_shown 4 || note "icons at: $(icon_columns | paste -sd ' ')"
+mapfile -t ICON_X < <(icon_columns)
+Y=$(panel_middle_y)
+
+xdotool mousemove "${ICON_X[0]}" "$Y" click 1
+check "a left click on an icon opens the settings window" wait_for 5 settings_open
+check "the items carry no menu while the settings window is open" test -z "$(menu_labels "$ITEM")"
+xdotool mousemove "${ICON_X[0]}" "$Y" click 1
+sleep 0.5
+check "a second left click opens no second window" test "$(app_windows | wc -l)" -eq 1
+xdotool mousemove "${ICON_X[0]}" "$Y" click 3
+sleep 0.7
+WITHDRAWN_MENUS=$(panel_menus)
+import -window root "$RUN/withdrawn.png"
+xdotool key Escape; sleep 0.3
+xdotool windowactivate --sync "$(app_windows | head -1)" 2>/dev/null
+xdotool key --clearmodifiers Return; xdotool keyup Return
+check "OK closes the settings window" wait_for 5 settings_closed
+check "the menu comes back when the window closes" wait_for 2 eval '[ "$(menu_labels "$ITEM")" = "_Einstellungen|_Info über ...|-|_Beenden" ]'
+
+xdotool mousemove "${ICON_X[0]}" "$Y" click 3
+check "a right click shows the program's menu" wait_for 3 menu_shown
+MENU=$(panel_menus | head -1)
+import -window root "$RUN/menu.png"
+check "with the settings window open a right click showed no program menu" \
+  test -z "$(grep -x "$MENU" <<<"$WITHDRAWN_MENUS")"
+read -r mw mh mx my <<<"$MENU"
+xdotool mousemove $((mx + mw / 2)) $((my + mh - 14)) sleep 0.3 click 1  # the last item: Beenden
+note "menu at $MENU"
+check "Beenden from that menu ends the program" wait_for 5 process_gone "$APP_PID"
+check_eq "... with exit code 0" 0 "$(exit_code "$APP_PID")"
+
+# --- the panel restarts while the program runs -------------------------------------------
+start_program restart
+wait_for 10 has_items 4
+stop_panel
+start_panel || exit 1
+check "after a panel restart the items are back within a second" wait_for 1 has_items 4
+check "... as four icons, no more" wait_for 5 icons_shown 4
+item_call "$(item_names | head -1)" Activate 0 0
+check "... and they work (Activate opens the settings window)" wait_for 5 settings_open || import -window root "$RUN/restart-activate.png"
+kill "$APP_PID"; wait_for 5 process_gone "$APP_PID"
+
+# --- the program starts before the panel (autostart at login) ---------------------------
+stop_panel
+start_program early
+sleep 2
+start_panel || exit 1
+check "started before the panel, the items end up with it" wait_for 5 has_items 4
+check "... as four icons" wait_for 5 icons_shown 4
+item_call "$(item_names | head -1)" ContextMenu 200 200
+check "ContextMenu shows the program's own popup" wait_for 5 eval '[ -n "$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null)" ]' || import -window root "$RUN/late-contextmenu.png"
+xdotool key Escape
+menu_click "$(item_names | head -1)" Beenden
+check "Beenden through the exported menu ends the program" wait_for 5 process_gone "$APP_PID"
+check_eq "... with exit code 0" 0 "$(exit_code "$APP_PID")"
+
+sni_finish

@@ -1,0 +1,98 @@
+# Shared pieces of the StatusNotifierItem checks: results, bounded waiting,
+# a private session bus, and what the desktop's watcher and the items say.
+set -uo pipefail
+
+FAILURES=0
+PASSES=0
+pass() { PASSES=$((PASSES + 1)); echo "ok   - $*"; }
+fail() { FAILURES=$((FAILURES + 1)); echo "FAIL - $*"; }
+check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; return 1; fi; }
+note() { echo "#    $*"; }
+# check_eq WHAT EXPECTED ACTUAL: shows both when they differ
+check_eq() { if [ "$2" = "$3" ]; then pass "$1"; else fail "$1"; note "expected: $2"; note "actual:   $3"; fi; }
+
+# wait_for SECONDS COMMAND...: polls every 0.1 s until COMMAND succeeds.
+wait_for() {
+  local steps=$(($1 * 10)); shift
+  while ((steps-- > 0)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+process_gone() { ! kill -0 "$1" 2>/dev/null; }
+
+# Processes this script started (in order) or found (started for it by the bus
+# or a host); ended by PID, last first, by sni_cleanup.
+SNI_PIDS=()
+sni_cleanup() {
+  local i p
+  # E2E_SHOTS names a folder to keep the run's pictures and logs in
+  if [ -n "${E2E_SHOTS-}" ] && [ -d "$E2E_SHOTS" ] && [ -n "${RUN-}" ]; then cp -r "$RUN"/*.png "$RUN"/*.log "$E2E_SHOTS/" 2>/dev/null; fi
+  for ((i = ${#SNI_PIDS[@]} - 1; i >= 0; i--)); do kill "${SNI_PIDS[i]}" 2>/dev/null; done
+  for p in "${SNI_PIDS[@]}"; do
+    wait_for 3 process_gone "$p" || kill -9 "$p" 2>/dev/null
+  done
+  wait 2>/dev/null
+}
+
+# start_bus DIR: a private session bus at DIR/bus.
+start_bus() {
+  dbus-daemon --session --nofork --address="unix:path=$1/bus" --print-address=4 4>"$1/busaddr" >"$1/dbus.log" 2>&1 &
+  SNI_PIDS+=($!)
+  wait_for 5 test -s "$1/busaddr" || { echo "dbus-daemon did not start"; return 1; }
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$1/bus"
+  if [ -n "${E2E_SHOTS-}" ]; then
+    dbus-monitor --address "$DBUS_SESSION_BUS_ADDRESS" >"$1/monitor.log" 2>&1 &
+    SNI_PIDS+=($!)
+  fi
+}
+
+bus() { busctl --address="$DBUS_SESSION_BUS_ADDRESS" "$@" 2>/dev/null; }
+watcher_prop() { bus get-property org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher "$1"; }
+host_up() { [ "$(watcher_prop IsStatusNotifierHostRegistered)" = "b true" ]; }
+item_names() { watcher_prop RegisteredStatusNotifierItems | grep -o '"[^"]*"' | tr -d '"' | sed 's,/StatusNotifierItem$,,'; }
+item_count() { item_names | grep -c .; }
+has_items() { [ "$(item_count)" -eq "$1" ]; }
+bus_pid() { bus status "$1" | sed -n 's/^PID=//p'; }
+# item_prop ITEM NAME: the value as gdbus writes it ("'x'", "true", ...)
+item_prop() {
+  gdbus call --session -d "$1" -o /StatusNotifierItem -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem "$2" 2>/dev/null |
+    sed "s/^(<\(.*\)>,)$/\1/"
+}
+item_ids() { local s; for s in $(item_names); do item_prop "$s" Id; done; }
+# layout ITEM: its exported menu as JSON (busctl's form)
+layout() { bus --json=short call -- "$1" /MenuBar com.canonical.dbusmenu GetLayout iias 0 -1 0; }
+# menu_labels ITEM: the labels of its exported menu, "|"-joined, "-" for a separator ("" while withdrawn)
+menu_labels() {
+  layout "$1" | jq -r '.data[1][2][].data[1] | if .type.data == "separator" then "-" else .label.data end' 2>/dev/null | paste -sd '|'
+}
+# icon_sizes ITEM: the sizes of its IconPixmap, "16x16,22x22,..."
+icon_sizes() {
+  bus --json=short get-property "$1" /StatusNotifierItem org.kde.StatusNotifierItem IconPixmap |
+    jq -r '[.data[] | "\(.[0])x\(.[1])"] | join(",")' 2>/dev/null
+}
+item_call() { timeout 5 gdbus call --session -d "$1" -o /StatusNotifierItem -m "org.kde.StatusNotifierItem.$2" "${@:3}" >/dev/null 2>&1; }
+# menu_click ITEM LABEL: what a host that draws the menu sends when LABEL (without "_") is clicked
+menu_click() {
+  local id
+  id=$(layout "$1" | jq -r --arg want "$2" '.data[1][2][].data | select((.[1].label.data // "") | gsub("_"; "") == $want) | .[0]' | head -1)
+  [ -n "$id" ] && bus call -- "$1" /MenuBar com.canonical.dbusmenu Event isvu "$id" clicked i 0 0 >/dev/null
+}
+# exit_code PID: its exit code once it has ended, "running" before
+exit_code() {
+  if kill -0 "$1" 2>/dev/null; then echo running; return; fi
+  local status=0; wait "$1" || status=$?; echo "$status"
+}
+
+EXPECTED_IDS="'lumitrax-cpu'
+'lumitrax-ram'
+'lumitrax-res'
+'lumitrax-swap'"
+four_distinct_ids() { [ "$(item_ids | sort -u)" = "$EXPECTED_IDS" ]; }
+ALL_ON=$'[Icons]\r\nIconCPU=1\r\nIconRAM=1\r\nIconSwap=1\r\nIconRes=1\r\n[System]\r\nShowSomeNiceMessages=0\r\n'
+
+sni_finish() {
+  echo "sni: $PASSES passed, $FAILURES failed"
+  [ "$FAILURES" -eq 0 ]
+}
