@@ -20,40 +20,13 @@ done
 RUN=$(mktemp -d /tmp/lumitrax-sni-bench.XXXXXX)
 chmod 700 "$RUN"
 trap 'sni_cleanup; rm -rf "$RUN"' EXIT
-mkdir -p "$RUN/rt" "$RUN/home" "$RUN/app" "$RUN/proc/sys/fs" "$RUN/proc/sys/kernel" "$RUN/config/xfce4/xfconf/xfce-perchannel-xml"
-chmod 700 "$RUN/rt"
+mkdir -p "$RUN/app" "$RUN/proc/sys/fs" "$RUN/proc/sys/kernel"
 for f in meminfo stat loadavg sys/fs/file-nr sys/kernel/threads-max sys/kernel/pid_max; do cat "/proc/$f" >"$RUN/proc/$f"; done
 cp "$PROGRAM" "$RUN/app/lumitrax"
 printf '%s' "$ALL_ON" >"$RUN/app/Quobal.ini"
 
-exec 3>"$RUN/displayfile"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$RUN/xvfb.log" 2>&1 &
-SNI_PIDS+=($!)
-exec 3>&-
-wait_for 10 test -s "$RUN/displayfile" || { echo "Xvfb did not start"; exit 2; }
-export DISPLAY=":$(head -n1 "$RUN/displayfile")"
-export XDG_RUNTIME_DIR="$RUN/rt" HOME="$RUN/home" XDG_CONFIG_HOME="$RUN/config" XDG_CACHE_HOME="$RUN/cache" \
-  NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
-unset WAYLAND_DISPLAY SESSION_MANAGER XDG_SESSION_TYPE
-start_bus "$RUN" || exit 2
-cat >"$RUN/config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml" <<'XML'
-<?xml version="1.0" encoding="UTF-8"?>
-<channel name="xfce4-panel" version="1.0">
-  <property name="configver" type="int" value="2"/>
-  <property name="panels" type="array">
-    <value type="int" value="1"/>
-    <property name="panel-1" type="empty">
-      <property name="position" type="string" value="p=6;x=0;y=0"/>
-      <property name="length" type="uint" value="100"/>
-      <property name="size" type="uint" value="30"/>
-      <property name="plugin-ids" type="array"><value type="int" value="1"/></property>
-    </property>
-  </property>
-  <property name="plugins" type="empty">
-    <property name="plugin-1" type="string" value="systray"/>
-  </property>
-</channel>
-XML
+start_x_and_bus "$RUN" || exit 2
+xfce_panel_config "$RUN"
 xfce4-panel --disable-wm-check >"$RUN/panel.log" 2>&1 &
 PANEL_PID=$!
 SNI_PIDS+=("$PANEL_PID")

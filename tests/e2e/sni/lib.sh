@@ -36,6 +36,48 @@ sni_cleanup() {
   wait 2>/dev/null
 }
 
+# start_x_and_bus DIR: Xvfb on a free display, the session's folders under DIR
+# and a private session bus at DIR/bus.
+start_x_and_bus() {
+  exec 3>"$1/displayfile"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$1/xvfb.log" 2>&1 &
+  SNI_PIDS+=($!)
+  exec 3>&-
+  wait_for 10 test -s "$1/displayfile" || { echo "Xvfb did not start"; return 1; }
+  export DISPLAY=":$(head -n1 "$1/displayfile")"
+  mkdir -p "$1/rt" "$1/home" "$1/config"
+  chmod 700 "$1/rt"
+  export XDG_RUNTIME_DIR="$1/rt" HOME="$1/home" XDG_CONFIG_HOME="$1/config" XDG_CACHE_HOME="$1/cache" \
+    XDG_DATA_HOME="$1/data" NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8
+  unset WAYLAND_DISPLAY SESSION_MANAGER XDG_SESSION_TYPE
+  start_bus "$1"
+}
+
+# xfce_panel_config DIR: the XFCE panel's settings under DIR/config: one panel
+# at the top holding only the systray plugin.
+xfce_panel_config() {
+  mkdir -p "$1/config/xfce4/xfconf/xfce-perchannel-xml"
+  cat >"$1/config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="30"/>
+      <property name="plugin-ids" type="array"><value type="int" value="1"/></property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+XML
+}
+
 # start_bus DIR: a private session bus at DIR/bus.
 start_bus() {
   dbus-daemon --session --nofork --address="unix:path=$1/bus" --print-address=4 4>"$1/busaddr" >"$1/dbus.log" 2>&1 &
