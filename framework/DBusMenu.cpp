@@ -1,5 +1,7 @@
 #include "framework/DBusMenu.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QDBusMetaType>
 #include <QMenu>
@@ -151,6 +153,13 @@ namespace {
 
 QVariantMap RootProperties() { return {{QStringLiteral("children-display"), QStringLiteral("submenu")}}; }
 
+// Whether two exports differ in their rows' texts and states only.
+bool SameLayout(const std::vector<DBusMenuEntry>& a, const std::vector<DBusMenuEntry>& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const DBusMenuEntry& x, const DBusMenuEntry& y) {
+           return x.separator == y.separator && x.item == y.item;
+         });
+}
+
 }  // namespace
 
 TDBusMenuExporter::TDBusMenuExporter(QObject* parent) : QObject(parent) { RegisterDBusMenuTypes(); }
@@ -165,9 +174,33 @@ void TDBusMenuExporter::SetMenu(TPopupMenu* menu) {
   Refresh();
 }
 
+void TDBusMenuExporter::SetHeading(const QString& text) {
+  if (text == heading_) return;
+  heading_ = text;
+  Refresh();
+}
+
 void TDBusMenuExporter::Refresh() {
   std::vector<DBusMenuEntry> entries = DBusMenuEntries(menu_);
+  if (!entries.empty() && !heading_.isEmpty()) {
+    DBusMenuEntry heading;
+    heading.label = QString(heading_).replace(u'_', QStringLiteral("__"));  // no mnemonic in figures
+    heading.enabled = false;
+    DBusMenuEntry separator;
+    separator.separator = true;
+    entries.insert(entries.begin(), {heading, separator});
+  }
   if (entries == entries_) return;
+  if (SameLayout(entries, entries_)) {
+    const QStringList shown{QStringLiteral("label"), QStringLiteral("enabled")};
+    DBusMenuItemPropertiesList updated;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (!entries[i].separator && (entries[i].label != entries_[i].label || entries[i].enabled != entries_[i].enabled))
+        updated.push_back({static_cast<int>(i) + 1, DBusMenuProperties(entries[i], shown)});
+    entries_ = std::move(entries);
+    if (!updated.isEmpty()) emit ItemsPropertiesUpdated(updated, {});
+    return;
+  }
   entries_ = std::move(entries);
   ++revision_;
   emit LayoutUpdated(revision_, 0);
