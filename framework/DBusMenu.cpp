@@ -1,7 +1,5 @@
 #include "framework/DBusMenu.h"
 
-#include <algorithm>
-
 #include <QAction>
 #include <QDBusMetaType>
 #include <QMenu>
@@ -153,13 +151,6 @@ namespace {
 
 QVariantMap RootProperties() { return {{QStringLiteral("children-display"), QStringLiteral("submenu")}}; }
 
-// Whether two exports differ in their rows' texts and states only.
-bool SameLayout(const std::vector<DBusMenuEntry>& a, const std::vector<DBusMenuEntry>& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const DBusMenuEntry& x, const DBusMenuEntry& y) {
-           return x.separator == y.separator && x.item == y.item;
-         });
-}
-
 }  // namespace
 
 TDBusMenuExporter::TDBusMenuExporter(QObject* parent) : QObject(parent) { RegisterDBusMenuTypes(); }
@@ -191,16 +182,9 @@ void TDBusMenuExporter::Refresh() {
     entries.insert(entries.begin(), {heading, separator});
   }
   if (entries == entries_) return;
-  if (SameLayout(entries, entries_)) {
-    const QStringList shown{QStringLiteral("label"), QStringLiteral("enabled")};
-    DBusMenuItemPropertiesList updated;
-    for (std::size_t i = 0; i < entries.size(); ++i)
-      if (!entries[i].separator && (entries[i].label != entries_[i].label || entries[i].enabled != entries_[i].enabled))
-        updated.push_back({static_cast<int>(i) + 1, DBusMenuProperties(entries[i], shown)});
-    entries_ = std::move(entries);
-    if (!updated.isEmpty()) emit ItemsPropertiesUpdated(updated, {});
-    return;
-  }
+  // Also new figures go out as a new layout: GNOME's AppIndicator extension
+  // (46) drops an item whose ItemsPropertiesUpdated reaches it while it is
+  // still setting the item up.
   entries_ = std::move(entries);
   ++revision_;
   emit LayoutUpdated(revision_, 0);

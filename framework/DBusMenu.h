@@ -80,8 +80,7 @@ class TDBusMenuExporter : public QObject {
  public:
   explicit TDBusMenuExporter(QObject* parent = nullptr);
 
-  // The menu to export, or none. Hosts hear of a change: of the layout, or
-  // of the rows' texts and states where the layout stays.
+  // The menu to export, or none; hosts hear of a change as a new layout.
   void SetMenu(TPopupMenu* menu);
   // The text of the heading row; none without text.
   void SetHeading(const QString& text);

@@ -36,16 +36,14 @@ class SignalCounter : public QObject {
 
  public:
   int newIcon = 0, newToolTip = 0, newTitle = 0, layoutUpdated = 0;
-  std::vector<framework::DBusMenuItemPropertiesList> propertiesUpdated;
+  int propertiesUpdated = 0;
 
  public slots:
   void OnNewIcon() { ++newIcon; }
   void OnNewToolTip() { ++newToolTip; }
   void OnNewTitle() { ++newTitle; }
   void OnLayoutUpdated(uint, int) { ++layoutUpdated; }
-  void OnItemsPropertiesUpdated(const QDBusMessage& message) {
-    propertiesUpdated.push_back(qdbus_cast<framework::DBusMenuItemPropertiesList>(message.arguments().value(0)));
-  }
+  void OnItemsPropertiesUpdated() { ++propertiesUpdated; }
 };
 
 QImage Filled(QRgb colour) {
@@ -115,7 +113,7 @@ class StatusNotifierTest : public testing::Test {
     host_.connect(service, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("LayoutUpdated"),
                   &counter, SLOT(OnLayoutUpdated(uint, int)));
     host_.connect(service, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"),
-                  QStringLiteral("ItemsPropertiesUpdated"), &counter, SLOT(OnItemsPropertiesUpdated(QDBusMessage)));
+                  QStringLiteral("ItemsPropertiesUpdated"), &counter, SLOT(OnItemsPropertiesUpdated()));
   }
   static QStringList Labels(const framework::DBusMenuLayoutItem& layout) {
     QStringList labels;
@@ -285,23 +283,22 @@ TEST_F(StatusNotifierTest, MenuBeginsWithTheFiguresKeptCurrent) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return !ran.empty(); }, 1000));
   EXPECT_EQ(ran, std::vector<std::string>{"shutdown"});
 
-  // New figures while the menu is open: the row's text, not a new layout.
+  // New figures while the menu is open go out as a new layout (GNOME's
+  // extension drops items that send it ItemsPropertiesUpdated too early).
   item_->SetToolTip(QStringLiteral("RAM: 50 % frei"));
   item_->SetToolTip(QStringLiteral("RAM: 50 % frei"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !heard.propertiesUpdated.empty(); }, 1000));
-  ASSERT_EQ(heard.propertiesUpdated.front().size(), 1);
-  EXPECT_EQ(heard.propertiesUpdated.front().front().id, 1);
-  EXPECT_EQ(heard.propertiesUpdated.front().front().properties.value(QStringLiteral("label")).toString(), "RAM: 50 % frei");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return heard.layoutUpdated == 1; }, 1000));
   EXPECT_EQ(Labels(Layout()).front(), "RAM: 50 % frei");
 
   item_->SetMenu(nullptr);  // a modal window opens: nothing left, not even the figures
-  ASSERT_TRUE(QTest::qWaitFor([&] { return heard.layoutUpdated == 1; }, 1000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return heard.layoutUpdated == 2; }, 1000));
   EXPECT_TRUE(Layout().children.isEmpty());
   item_->SetToolTip(QStringLiteral("RAM: 75 % frei"));
   item_->SetMenu(menu);  // given back, with the figures of now
-  ASSERT_TRUE(QTest::qWaitFor([&] { return heard.layoutUpdated == 2; }, 1000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return heard.layoutUpdated == 3; }, 1000));
   EXPECT_EQ(Labels(Layout()).front(), "RAM: 75 % frei");
-  EXPECT_EQ(heard.propertiesUpdated.size(), 1u) << "one signal for each real change, none while withdrawn";
+  EXPECT_EQ(heard.layoutUpdated, 3) << "one signal for each real change, none while withdrawn";
+  EXPECT_EQ(heard.propertiesUpdated, 0);
 }
 
 }  // namespace
