@@ -6,7 +6,7 @@
 # items told apart, GNOME's primary action (a left click) opens the settings
 # window, the exported menu is withdrawn while it is open, a right click brings
 # GNOME's menu with the figures as its first row, and its "Beenden" ends the
-# program with exit code 0.
+# program with exit code 0. The program runs with DarkPanel=1.
 # The shell has a private session bus and a stand-in system bus (without one it
 # aborts at start), keyfile settings in the run folder, and a test-only
 # extension (sni/gnome-hook) for screenshots and real input. GNOME Shell is not
@@ -28,7 +28,8 @@ if [ -z "${SNI_GNOME_RUN-}" ]; then
   trap 'rm -rf "$RUN"' EXIT
   mkdir -p "$RUN/app" "$RUN/data/gnome-shell/extensions" "$RUN/sni"
   cp "$PROGRAM" "$RUN/app/lumitrax"
-  printf '%s' "$ALL_ON" >"$RUN/app/Quobal.ini"
+  # GNOME's top bar is black: set up as the README tells its users
+  printf '%s' "${ALL_ON/$'[Icons]\r\n'/$'[Icons]\r\nDarkPanel=1\r\n'}" >"$RUN/app/Quobal.ini"
   cp -r "$here/sni/gnome-hook" "$RUN/data/gnome-shell/extensions/$HOOK"
   # the checks run from the run folder: nobody may not reach the source tree
   cp "$0" "$RUN/sni-gnome.sh"
