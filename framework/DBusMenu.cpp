@@ -165,9 +165,26 @@ void TDBusMenuExporter::SetMenu(TPopupMenu* menu) {
   Refresh();
 }
 
+void TDBusMenuExporter::SetHeading(const QString& text) {
+  if (text == heading_) return;
+  heading_ = text;
+  Refresh();
+}
+
 void TDBusMenuExporter::Refresh() {
   std::vector<DBusMenuEntry> entries = DBusMenuEntries(menu_);
+  if (!entries.empty() && !heading_.isEmpty()) {
+    DBusMenuEntry heading;
+    heading.label = QString(heading_).replace(u'_', QStringLiteral("__"));  // no mnemonic in figures
+    heading.enabled = false;
+    DBusMenuEntry separator;
+    separator.separator = true;
+    entries.insert(entries.begin(), {heading, separator});
+  }
   if (entries == entries_) return;
+  // Also new figures go out as a new layout: GNOME's AppIndicator extension
+  // (46) drops an item whose ItemsPropertiesUpdated reaches it while it is
+  // still setting the item up.
   entries_ = std::move(entries);
   ++revision_;
   emit LayoutUpdated(revision_, 0);

@@ -2,7 +2,9 @@
 // A popup menu exported over D-Bus (com.canonical.dbusmenu), for trays that
 // draw an item's menu themselves. The layout is flat: the root (id 0) and one
 // entry per item or separator, numbered from 1 in menu order. Without a menu
-// the root has no children, so the host shows none.
+// the root has no children, so the host shows none. A heading (the icon's
+// figures, for hosts that show no tooltip) goes above the menu's items as a
+// disabled row and a separator.
 #include <vector>
 
 #include <QDBusArgument>
@@ -78,8 +80,10 @@ class TDBusMenuExporter : public QObject {
  public:
   explicit TDBusMenuExporter(QObject* parent = nullptr);
 
-  // The menu to export, or none; hosts hear of a change of the layout only.
+  // The menu to export, or none; hosts hear of a change as a new layout.
   void SetMenu(TPopupMenu* menu);
+  // The text of the heading row; none without text.
+  void SetHeading(const QString& text);
   uint Revision() const { return revision_; }
   const std::vector<DBusMenuEntry>& Entries() const { return entries_; }
 
@@ -110,6 +114,7 @@ class TDBusMenuExporter : public QObject {
   bool Click(int id, const QString& eventId);
 
   TPopupMenu* menu_ = nullptr;
+  QString heading_;
   std::vector<DBusMenuEntry> entries_;
   std::vector<QMetaObject::Connection> watches_;
   uint revision_ = 1;

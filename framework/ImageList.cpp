@@ -25,8 +25,14 @@ QIcon TImageList::GetIcon(int index) const {
   const QImage& image = Image(index);
   if (image.isNull()) return QIcon();
   QIcon& icon = icons_[static_cast<std::size_t>(index)];
-  if (icon.isNull()) icon = CrispTrayIcon(image);
+  if (icon.isNull()) icon = CrispTrayIcon(image, darkPanel_);
   return icon;
+}
+
+void TImageList::SetDarkPanel(bool darkPanel) {
+  if (darkPanel == darkPanel_) return;
+  darkPanel_ = darkPanel;
+  for (QIcon& icon : icons_) icon = QIcon();
 }
 
 }  // namespace framework

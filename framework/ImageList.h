@@ -28,10 +28,13 @@ class TImageList : public TComponent {
   // Each image's icon is made once and handed out again: a new icon for every
   // change of a tray picture would leave Qt's caches growing with each one.
   QIcon GetIcon(int index) const;
+  // Whether the icons are made for a dark panel (TrayPictures.h).
+  void SetDarkPanel(bool darkPanel);
 
  private:
   std::vector<QImage> images_;
   mutable std::vector<QIcon> icons_;  // made on first request; null until then
+  bool darkPanel_ = false;
 };
 
 }  // namespace framework

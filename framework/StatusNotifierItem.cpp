@@ -135,6 +135,7 @@ void TStatusNotifierItem::SetIcon(const QIcon& icon) {
 void TStatusNotifierItem::SetToolTip(const QString& text) {
   if (text == toolTip_) return;
   toolTip_ = text;
+  menu_->SetHeading(text);
   if (shown_) emit NewToolTip();
 }
 

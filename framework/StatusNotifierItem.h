@@ -81,7 +81,8 @@ class TStatusNotifierItem : public QObject {
   ~TStatusNotifierItem() override;
 
   void SetIdentity(const QString& id, const QString& title);
-  // A NewIcon or NewToolTip signal goes out only when the picture or text changes.
+  // A NewIcon or NewToolTip signal goes out only when the picture or text
+  // changes. The text also heads the exported menu, for hosts without tooltips.
   void SetIcon(const QIcon& icon);
   void SetToolTip(const QString& text);
   void SetMenu(TPopupMenu* menu) { menu_->SetMenu(menu); }

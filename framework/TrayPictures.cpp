@@ -1,6 +1,7 @@
 #include "framework/TrayPictures.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QPixmap>
 
@@ -29,10 +30,54 @@ QImage CrispPicture(const QImage& design, int size) {
   return canvas;
 }
 
-QIcon CrispTrayIcon(const QImage& design) {
+QIcon CrispTrayIcon(const QImage& design, bool darkPanel) {
   QIcon icon;
-  for (int size : kTrayPictureSizes) icon.addPixmap(QPixmap::fromImage(CrispPicture(design, size)));
+  for (int size : kTrayPictureSizes) {
+    const QImage picture = CrispPicture(design, size);
+    icon.addPixmap(QPixmap::fromImage(darkPanel ? OutlinedForDarkPanel(picture) : picture));
+  }
   return icon;
+}
+
+namespace {
+
+double Luminance(QRgb colour) {
+  auto linear = [](int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(qRed(colour)) + 0.7152 * linear(qGreen(colour)) + 0.0722 * linear(qBlue(colour));
+}
+
+// Silver: light on black, and still of the pictures' own palette.
+constexpr QRgb kOutline = 0xFFC0C0C0;
+
+}  // namespace
+
+double ContrastRatio(QRgb a, QRgb b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QImage OutlinedForDarkPanel(const QImage& picture) {
+  const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
+  QImage outlined = source;
+  const int width = source.width(), height = source.height();
+  auto dark = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return false;
+    const QRgb pixel = source.pixel(x, y);
+    return qAlpha(pixel) != 0 && ContrastRatio(pixel, qRgb(0, 0, 0)) < kDarkPanelContrast;
+  };
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const bool transparent = qAlpha(source.pixel(x, y)) == 0;
+      const bool onEdge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+      bool touchesDark = false;
+      for (int dy = -1; dy <= 1 && !touchesDark; ++dy)
+        for (int dx = -1; dx <= 1 && !touchesDark; ++dx) touchesDark = (dx || dy) && dark(x + dx, y + dy);
+      if ((transparent && touchesDark) || (onEdge && dark(x, y))) outlined.setPixel(x, y, kOutline);
+    }
+  return outlined;
 }
 
 }  // namespace framework

@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev ccache
   fonts-liberation desktop-file-utils appstream lintian man-db dpkg-dev file
   dbus libglib2.0-bin jq gcc xfce4-panel sway grim wtype qt6-wayland libwayland-dev
+  gnome-shell gnome-shell-extension-appindicator
 )
 missing=()
 for p in "${packages[@]}"; do

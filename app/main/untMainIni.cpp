@@ -4,6 +4,7 @@
 #include "app/main/untMain.h"
 #include "framework/Dialogs.h"
 #include "framework/FileUtils.h"
+#include "framework/ImageList.h"
 #include "framework/IniFile.h"
 #include "framework/TextFile.h"
 #include "framework/Timer.h"
@@ -33,6 +34,9 @@ void TfrmMain::actReadIniExecute() {
   imgTrayRAM->SetActive(ini.ReadBool(kIcons, "IconRAM", true));
   imgTraySwap->SetActive(ini.ReadBool(kIcons, "IconSwap", true));
   imgTrayRes->SetActive(ini.ReadBool(kIcons, "IconRes", true));
+  // Only the user knows the panel's colour; the settings window does not offer it.
+  const bool darkPanel = ini.ReadBool(kIcons, "DarkPanel", false);
+  for (framework::TImageList* list : {imlCPU, imlRAM, imlSwap, imlRes}) list->SetDarkPanel(darkPanel);
   ConvertValues = ini.ReadBool(kSystem, "ConvertValues", false);
   ShowFree = ini.ReadBool(kSystem, "ShowFree", false);
   ShowSomeNiceMessages = ini.ReadBool(kSystem, "ShowSomeNiceMessages", true);

@@ -109,7 +109,10 @@ check_eq "each item has its own title" "'lumitrax-cpu' 'Lumitrax – Prozessor'
 'lumitrax-res' 'Lumitrax – Systemresourcen'
 'lumitrax-swap' 'Lumitrax – Auslagerungsdatei'" "$titles"
 ITEM=$(item_names | head -1)
-check_eq "the item exports the tray menu with its mnemonics" "_Einstellungen|_Info über ...|-|_Beenden" "$(menu_labels "$ITEM")"
+# the exported menu: the figures (for hosts without tooltips), a separator, the tray menu
+tray_menu() { menu_labels "$ITEM" | cut -d'|' -f3-; }
+check_eq "the item exports the tray menu with its mnemonics" "_Einstellungen|_Info über ...|-|_Beenden" "$(tray_menu)"
+check "... below the icon's figures" eval '[ -n "$(menu_labels "$ITEM" | cut -d"|" -f1)" ] && [ "$(menu_labels "$ITEM" | cut -d"|" -f2)" = - ]'
 check_eq "pictures go out at 16 to 64 px" "16x16,22x22,24x24,32x32,48x48,64x64" "$(icon_sizes "$ITEM")"
 check "Category Hardware, Status Active" test "$(item_prop "$ITEM" Category) $(item_prop "$ITEM" Status)" = "'Hardware' 'Active'"
 check "the panel shows four icons" wait_for 5 icons_shown 4 || note "icons at: $(icon_columns | paste -sd ' ')"
@@ -130,7 +133,7 @@ xdotool key Escape; sleep 0.3
 xdotool windowactivate --sync "$(app_windows | head -1)" 2>/dev/null
 xdotool key --clearmodifiers Return; xdotool keyup Return
 check "OK closes the settings window" wait_for 5 settings_closed
-check "the menu comes back when the window closes" wait_for 2 eval '[ "$(menu_labels "$ITEM")" = "_Einstellungen|_Info über ...|-|_Beenden" ]'
+check "the menu comes back when the window closes" wait_for 2 eval '[ "$(tray_menu)" = "_Einstellungen|_Info über ...|-|_Beenden" ]'
 
 xdotool mousemove "${ICON_X[0]}" "$Y" click 3
 check "a right click shows the program's menu" wait_for 3 menu_shown

@@ -6,6 +6,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QMenu>
 #include <QProcess>
 #include <QTest>
 
@@ -35,12 +36,14 @@ class SignalCounter : public QObject {
 
  public:
   int newIcon = 0, newToolTip = 0, newTitle = 0, layoutUpdated = 0;
+  int propertiesUpdated = 0;
 
  public slots:
   void OnNewIcon() { ++newIcon; }
   void OnNewToolTip() { ++newToolTip; }
   void OnNewTitle() { ++newTitle; }
   void OnLayoutUpdated(uint, int) { ++layoutUpdated; }
+  void OnItemsPropertiesUpdated() { ++propertiesUpdated; }
 };
 
 QImage Filled(QRgb colour) {
@@ -109,6 +112,18 @@ class StatusNotifierTest : public testing::Test {
     host_.connect(service, QStringLiteral("/StatusNotifierItem"), sni, QStringLiteral("NewTitle"), &counter, SLOT(OnNewTitle()));
     host_.connect(service, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("LayoutUpdated"),
                   &counter, SLOT(OnLayoutUpdated(uint, int)));
+    host_.connect(service, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"),
+                  QStringLiteral("ItemsPropertiesUpdated"), &counter, SLOT(OnItemsPropertiesUpdated()));
+  }
+  static QStringList Labels(const framework::DBusMenuLayoutItem& layout) {
+    QStringList labels;
+    for (const auto& child : layout.children)
+      labels << child.properties.value(QStringLiteral("label"), child.properties.value(QStringLiteral("type"))).toString();
+    return labels;
+  }
+  void Click(int id) {
+    Call(QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"),
+         {id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
   }
 
   TempDir dir_;
@@ -238,6 +253,52 @@ TEST_F(StatusNotifierTest, ExportsTheMenuWhileAttachedAndRunsItsItems) {
   Call(path, sni, QStringLiteral("Activate"), {10, 10});
   EXPECT_TRUE(QTest::qWaitFor([&] { return activated == 1; }, 1000));
   EXPECT_EQ(ran.size(), 1u);
+}
+
+// Hosts that show no tooltip (GNOME's) get the figures as the menu's first row.
+TEST_F(StatusNotifierTest, MenuBeginsWithTheFiguresKeptCurrent) {
+  framework::TComponent owner(nullptr);
+  std::vector<std::string> ran;
+  auto* menu = new framework::TPopupMenu(&owner);
+  menu->Add(new framework::TAction(&owner, "&Einstellungen", [&] { ran.push_back("options"); }), /*isDefault=*/true);
+  menu->AddSeparator();
+  menu->Add(new framework::TAction(&owner, "&Beenden", [&] { ran.push_back("shutdown"); }));
+  StartWatcher();
+  MakeItem();
+  item_->SetMenu(menu);
+  item_->SetToolTip(QStringLiteral("RAM_Test: 25 % frei"));
+  item_->SetShown(true);
+  SignalCounter heard;
+  Listen(heard);
+
+  framework::DBusMenuLayoutItem layout = Layout();
+  EXPECT_EQ(Labels(layout), (QStringList{"RAM__Test: 25 % frei", "separator", "_Einstellungen", "separator", "_Beenden"}))
+      << "an underscore of the figures is no mnemonic";
+  ASSERT_EQ(layout.children.size(), 5);
+  EXPECT_FALSE(layout.children[0].properties.value(QStringLiteral("enabled")).toBool());
+  EXPECT_EQ(menu->Native()->actions().size(), 3) << "the program's own popup stays the tray menu";
+
+  Click(1);  // the figures row does nothing
+  Click(5);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !ran.empty(); }, 1000));
+  EXPECT_EQ(ran, std::vector<std::string>{"shutdown"});
+
+  // New figures while the menu is open go out as a new layout (GNOME's
+  // extension drops items that send it ItemsPropertiesUpdated too early).
+  item_->SetToolTip(QStringLiteral("RAM: 50 % frei"));
+  item_->SetToolTip(QStringLiteral("RAM: 50 % frei"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return heard.layoutUpdated == 1; }, 1000));
+  EXPECT_EQ(Labels(Layout()).front(), "RAM: 50 % frei");
+
+  item_->SetMenu(nullptr);  // a modal window opens: nothing left, not even the figures
+  ASSERT_TRUE(QTest::qWaitFor([&] { return heard.layoutUpdated == 2; }, 1000));
+  EXPECT_TRUE(Layout().children.isEmpty());
+  item_->SetToolTip(QStringLiteral("RAM: 75 % frei"));
+  item_->SetMenu(menu);  // given back, with the figures of now
+  ASSERT_TRUE(QTest::qWaitFor([&] { return heard.layoutUpdated == 3; }, 1000));
+  EXPECT_EQ(Labels(Layout()).front(), "RAM: 75 % frei");
+  EXPECT_EQ(heard.layoutUpdated, 3) << "one signal for each real change, none while withdrawn";
+  EXPECT_EQ(heard.propertiesUpdated, 0);
 }
 
 }  // namespace

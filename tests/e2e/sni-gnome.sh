@@ -1,0 +1,188 @@
+#!/usr/bin/env bash
+# End-to-end checks in GNOME Shell 43 (headless, Wayland) with its AppIndicator
+# extension, which hosts StatusNotifierItems in the black top bar and draws an
+# item's menu from its exported D-Bus menu; the program runs on Qt's Wayland
+# platform. The program starts before the extension is enabled; then: four
+# items told apart, GNOME's primary action (a left click) opens the settings
+# window, the exported menu is withdrawn while it is open, a right click brings
+# GNOME's menu with the figures as its first row, and its "Beenden" ends the
+# program with exit code 0. The program runs with DarkPanel=1.
+# The shell has a private session bus and a stand-in system bus (without one it
+# aborts at start), keyfile settings in the run folder, and a test-only
+# extension (sni/gnome-hook) for screenshots and real input. GNOME Shell is not
+# run as root: run as root, the checks run as nobody.
+# Usage: tests/e2e/sni-gnome.sh path/to/lumitrax
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/sni/lib.sh"
+APPIND=ubuntu-appindicators@ubuntu.com
+HOOK=lumitrax-test@local
+
+if [ -z "${SNI_GNOME_RUN-}" ]; then
+  PROGRAM=$(readlink -f "${1:?usage: sni-gnome.sh path/to/lumitrax}")
+  for tool in gnome-shell dbus-daemon busctl gdbus jq convert setpriv; do
+    command -v "$tool" >/dev/null || { echo "sni-gnome: missing tool $tool (scripts/install-deps.sh)"; exit 1; }
+  done
+  [ -f "/usr/share/gnome-shell/extensions/$APPIND/metadata.json" ] ||
+    { echo "sni-gnome: missing extension $APPIND (scripts/install-deps.sh)"; exit 1; }
+  RUN=$(mktemp -d /tmp/lumitrax-sni-gnome.XXXXXX)
+  trap 'rm -rf "$RUN"' EXIT
+  mkdir -p "$RUN/app" "$RUN/data/gnome-shell/extensions" "$RUN/sni"
+  cp "$PROGRAM" "$RUN/app/lumitrax"
+  # GNOME's top bar is black: set up as the README tells its users
+  printf '%s' "${ALL_ON/$'[Icons]\r\n'/$'[Icons]\r\nDarkPanel=1\r\n'}" >"$RUN/app/Quobal.ini"
+  cp -r "$here/sni/gnome-hook" "$RUN/data/gnome-shell/extensions/$HOOK"
+  # the checks run from the run folder: nobody may not reach the source tree
+  cp "$0" "$RUN/sni-gnome.sh"
+  cp "$here/sni/lib.sh" "$RUN/sni/lib.sh"
+  cd "$RUN" || exit 1
+  if [ "$(id -u)" = 0 ]; then
+    chown -R nobody: "$RUN" 2>/dev/null || chown -R nobody "$RUN"
+    setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups --reset-env \
+      env SNI_GNOME_RUN="$RUN" E2E_SHOTS="${E2E_SHOTS-}" PATH="$PATH" bash "$RUN/sni-gnome.sh"
+  else
+    SNI_GNOME_RUN="$RUN" bash "$RUN/sni-gnome.sh"
+  fi
+  exit $?
+fi
+
+# ---- from here on as the user that owns the run folder ---------------------------------
+RUN=$SNI_GNOME_RUN
+mkdir -p "$RUN/rt" "$RUN/home" "$RUN/config/glib-2.0/settings" "$RUN/cache"
+chmod 700 "$RUN/rt"
+export XDG_RUNTIME_DIR="$RUN/rt" HOME="$RUN/home" XDG_CONFIG_HOME="$RUN/config" XDG_CACHE_HOME="$RUN/cache" \
+  XDG_DATA_HOME="$RUN/data" GSETTINGS_BACKEND=keyfile NO_AT_BRIDGE=1 LC_ALL=C.UTF-8
+unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS DBUS_SYSTEM_BUS_ADDRESS XDG_SESSION_TYPE QT_QPA_PLATFORM
+
+# only the hook at start: the AppIndicator extension is enabled after the program
+# started; the "Screen Lock disabled" notice counts as shown
+cat >"$RUN/config/glib-2.0/settings/keyfile" <<EOF
+[org/gnome/shell]
+enabled-extensions=['$HOOK']
+disable-user-extensions=false
+welcome-dialog-last-shown-version='999'
+EOF
+mkdir -p "$RUN/data/gnome-shell" && touch "$RUN/data/gnome-shell/lock-warning-shown"
+
+ev() {  # ev JS: the result text of the hook's Eval (';' between lines)
+  local o
+  o=$(timeout 5 gdbus call --session -d org.gnome.Shell -o /org/lumitrax/TestShell -m org.lumitrax.TestShell.Eval "$1" 2>&1) || return 1
+  [[ $o == "(true, "* ]] || return 1
+  o=${o#(true, }; o=${o%)}; o=${o#[\'\"]}; o=${o%[\'\"]}; printf '%s' "$o"
+}
+SHELL_PID=""
+# the buses and the shell start helpers of their own: found by the runtime folder
+find_own_clients() {
+  local e p
+  for e in $(grep -lzx "XDG_RUNTIME_DIR=$RUN/rt" /proc/[0-9]*/environ 2>/dev/null); do
+    p=${e#/proc/}; p=${p%/environ}
+    [ "$p" != $$ ] && [ "$p" != "$BASHPID" ] && echo "$p"
+  done
+}
+finish() {
+  # SIGTERM makes the shell crash: it is asked to end
+  if [ -n "$SHELL_PID" ] && kill -0 "$SHELL_PID" 2>/dev/null; then
+    ev 't.quit()' >/dev/null 2>&1 && wait_for 3 process_gone "$SHELL_PID"
+  fi
+  for p in $(find_own_clients); do [[ " ${SNI_PIDS[*]} " == *" $p "* ]] || SNI_PIDS+=("$p"); done
+  sni_cleanup
+}
+trap finish EXIT
+start_bus "$RUN" || exit 1
+# a stand-in system bus without services: logind, accounts, polkit are simply absent
+cat >"$RUN/sysbus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>system</type><listen>unix:path=$RUN/sysbus</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
+</busconfig>
+EOF
+dbus-daemon --config-file="$RUN/sysbus.conf" --nofork --print-address=4 4>"$RUN/sysbusaddr" >"$RUN/sysdbus.log" 2>&1 &
+SNI_PIDS+=($!)
+wait_for 5 test -s "$RUN/sysbusaddr" || { echo "the stand-in system bus did not start"; exit 1; }
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$RUN/sysbus"
+
+gnome-shell --headless --wayland --no-x11 --virtual-monitor 1024x768 >"$RUN/shell.log" 2>&1 &
+SHELL_PID=$!
+SNI_PIDS+=("$SHELL_PID")
+shell_up() { kill -0 "$SHELL_PID" 2>/dev/null && [ "$(ev 't.ready()')" = true ]; }
+wait_for 30 shell_up || { echo "gnome-shell did not come up"; grep -v '^ ' "$RUN/shell.log" | tail -5; exit 1; }
+ev 't.hideOverview()' >/dev/null  # the session starts in the overview
+wait_for 3 eval '[ "$(ev "t.overview()")" = false ]'
+ev 't.init()' >/dev/null || { echo "the test hook extension does not answer"; exit 1; }
+WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-*[0-9]" | head -1)")
+export WAYLAND_DISPLAY
+read -r W H < <(ev 'global.stage.width + " " + global.stage.height')
+PH=$(ev 't.panelHeight()')
+
+QT_QPA_PLATFORM=wayland "$RUN/app/lumitrax" >"$RUN/app.log" 2>&1 &
+APP_PID=$!
+SNI_PIDS+=("$APP_PID")
+sleep 2
+check "the program keeps running without a tray" kill -0 "$APP_PID"
+gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.gnome.Shell.Extensions.EnableExtension "$APPIND" >/dev/null
+wait_for 10 host_up || { echo "the AppIndicator extension hosts no StatusNotifierItems"; tail -5 "$RUN/shell.log"; exit 1; }
+# GNOME's watcher lists an item as "BUSNAME@/StatusNotifierItem"
+item_names() { watcher_prop RegisteredStatusNotifierItems | grep -o '"[^"]*"' | tr -d '"' | sed 's,@\?/StatusNotifierItem$,,'; }
+check "started before the extension, its four items appear once it is enabled" wait_for 5 has_items 4
+check "the four items have four distinct Ids" four_distinct_ids
+
+# --- the icons in the top bar ---------------------------------------------------------
+icons() { ev 't.icons()' | tr ';' '\n' | grep ' mapped$'; }
+away() { ev "t.move($((W / 2)), $((H - 40)))" >/dev/null; sleep 0.3; }
+shot() { rm -f "$1"; ev "t.shot('$1')" >/dev/null && wait_for 5 test -s "$1"; }
+# drawn: how many buttons show a picture (pixels brighter than a quarter on the black bar)
+drawn() {
+  local n=0 b x y w h px
+  shot "$RUN/gnome-topbar-full.png" || return 1
+  while read -r b x y w h _; do
+    px=$(convert "$RUN/gnome-topbar-full.png" -crop "${w}x$h+$x+$y" +repage -colorspace gray -threshold 25% -format '%[fx:round(mean*w*h)]' info:)
+    ((${px:-0} >= 20)) && n=$((n + 1))
+  done < <(icons)
+  echo "$n"
+}
+away
+check "GNOME draws the four icons in the top bar" wait_for 5 eval '[ "$(drawn)" -eq 4 ]'
+note "buttons: $(icons | paste -sd ';')"
+convert "$RUN/gnome-topbar-full.png" -crop "300x$PH+$((W - 300))+0" +repage "$RUN/gnome-topbar.png"
+check "a screenshot of the top bar" test -s "$RUN/gnome-topbar.png"
+read -r ITEM IX IY IW IH _ < <(icons | head -1)
+X=$((IX + IW / 2)) Y=$((IY + IH / 2))
+
+app_windows() { ev "t.windows($APP_PID)" | tr ';' '\n' | grep .; }
+no_app_window() { [ -z "$(app_windows)" ]; }
+exported_empty() { local s; for s in $(item_names); do [ -z "$(menu_labels "$s")" ] || return 1; done; }
+
+# --- GNOME's primary action: a double click (a single one opens the menu) ----------------
+ev "t.move($X, $Y)" >/dev/null; ev 't.click(1, 2, 80)' >/dev/null
+check "a double click on an icon opens the settings window" wait_for 5 eval '[ -n "$(app_windows)" ]'
+ev 't.closeMenu()' >/dev/null
+note "settings window: $(app_windows | paste -sd ';')"
+check "with the settings window open every item's menu is withdrawn" wait_for 3 exported_empty
+sleep 0.5
+ev "t.focus($APP_PID)" >/dev/null; sleep 0.2  # the program has no activation token to pass on
+ev 't.key("Return")' >/dev/null
+check "OK closes it" wait_for 5 no_app_window
+
+# --- GNOME's menu, drawn from the exported one -----------------------------------------
+figures() { item_prop "$ITEM" ToolTip | sed -n "s/^('', @a(iiay) \[\], '\(.*\)', '')$/\1/p"; }
+check "the menu is given back once the window closed" wait_for 3 eval '[ -n "$(menu_labels "$ITEM")" ]'
+ev "t.move($X, $Y)" >/dev/null; ev 't.click(3)' >/dev/null
+check "a right click opens GNOME's menu" wait_for 5 eval '[ "$(ev "t.menuOpen()")" = yes ]'
+sleep 0.5
+rows=$(ev 't.menuRows()' | tr ';' '\n')
+note "menu rows: $(echo "$rows" | cut -d' ' -f5- | paste -sd '|')"
+first=$(echo "$rows" | head -1 | cut -d' ' -f6-)
+check "its first row shows the icon's figures, greyed" \
+  eval '[ -n "$first" ] && [ "$(echo "$rows" | head -1 | cut -d" " -f5)" = insensitive ] && [[ "$(figures)" == "${first%% *}"* ]]'
+check_eq "then a separator and the tray menu" "-|Einstellungen|Info über ...|-|Beenden" \
+  "$(echo "$rows" | tail -n +2 | cut -d' ' -f6- | sed 's/^$/-/' | paste -sd '|')"
+shot "$RUN/gnome-menu-full.png"
+read -r mx my mw mh < <(ev 't.menuBox()')
+convert "$RUN/gnome-menu-full.png" -crop "$((W - ${mx:-0}))x$((${my:-0} + ${mh:-300}))+${mx:-0}+0" +repage "$RUN/gnome-menu.png" 2>/dev/null
+check "a screenshot of the open menu" test -s "$RUN/gnome-menu.png"
+read -r bx by bw bh _ < <(echo "$rows" | grep ' Beenden$')
+ev "t.move($((bx + bw / 2)), $((by + bh / 2)))" >/dev/null; sleep 0.3; ev 't.click(1)' >/dev/null
+check "Beenden from GNOME's menu ends the program" wait_for 5 process_gone "$APP_PID"
+check_eq "... with exit code 0" 0 "$(exit_code "$APP_PID")"
+
+sni_finish
