@@ -3,7 +3,7 @@
 # unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the
 # end-to-end checks in a real X server, the Debian package, a short soak and
 # hostile-environment run of the program, the program on StatusNotifierItem
-# hosts (xfce4-panel, sway on Wayland), and a bounded run of every fuzz target.
+# hosts (xfce4-panel, sway and GNOME Shell on Wayland), and a bounded run of every fuzz target.
 #
 # Two lanes run side by side: one compiles and runs the sanitizer build and the
 # fuzz targets (processor-bound), the other runs the plain unit tests and the
@@ -44,6 +44,7 @@ phase "soak" tests/soak/soak.sh build/lumitrax 60 || status=1
 phase "hostile environment" tests/soak/hostile.sh build/lumitrax || status=1
 phase "StatusNotifierItem: xfce4-panel" tests/e2e/sni-xfce.sh build/lumitrax || status=1
 phase "StatusNotifierItem: sway, Wayland" tests/e2e/sni-sway.sh build/lumitrax || status=1
+phase "StatusNotifierItem: GNOME Shell" tests/e2e/sni-gnome.sh build/lumitrax || status=1
 
 wait "$lane_pid" || status=1
 printf '\n==== output of the sanitizer lane ====\n'

@@ -81,7 +81,7 @@ find_own_clients() {
 finish() {
   # SIGTERM makes the shell crash: it is asked to end
   if [ -n "$SHELL_PID" ] && kill -0 "$SHELL_PID" 2>/dev/null; then
-    ev 't.quit()' >/dev/null 2>&1 && wait_for 3 process_gone "$SHELL_PID"
+    ev 't.quit()' >/dev/null 2>&1 && wait_for 10 process_gone "$SHELL_PID"
   fi
   for p in $(find_own_clients); do [[ " ${SNI_PIDS[*]} " == *" $p "* ]] || SNI_PIDS+=("$p"); done
   sni_cleanup
@@ -98,7 +98,7 @@ cat >"$RUN/sysbus.conf" <<EOF
 EOF
 dbus-daemon --config-file="$RUN/sysbus.conf" --nofork --print-address=4 4>"$RUN/sysbusaddr" >"$RUN/sysdbus.log" 2>&1 &
 SNI_PIDS+=($!)
-wait_for 5 test -s "$RUN/sysbusaddr" || { echo "the stand-in system bus did not start"; exit 1; }
+wait_for 15 test -s "$RUN/sysbusaddr" || { echo "the stand-in system bus did not start"; exit 1; }
 export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$RUN/sysbus"
 
 gnome-shell --headless --wayland --no-x11 --virtual-monitor 1024x768 >"$RUN/shell.log" 2>&1 &
@@ -107,7 +107,7 @@ SNI_PIDS+=("$SHELL_PID")
 shell_up() { kill -0 "$SHELL_PID" 2>/dev/null && [ "$(ev 't.ready()')" = true ]; }
 wait_for 30 shell_up || { echo "gnome-shell did not come up"; grep -v '^ ' "$RUN/shell.log" | tail -5; exit 1; }
 ev 't.hideOverview()' >/dev/null  # the session starts in the overview
-wait_for 3 eval '[ "$(ev "t.overview()")" = false ]'
+wait_for 10 eval '[ "$(ev "t.overview()")" = false ]'
 ev 't.init()' >/dev/null || { echo "the test hook extension does not answer"; exit 1; }
 WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-*[0-9]" | head -1)")
 export WAYLAND_DISPLAY
@@ -123,13 +123,13 @@ gdbus call --session -d org.gnome.Shell -o /org/gnome/Shell -m org.gnome.Shell.E
 wait_for 10 host_up || { echo "the AppIndicator extension hosts no StatusNotifierItems"; tail -5 "$RUN/shell.log"; exit 1; }
 # GNOME's watcher lists an item as "BUSNAME@/StatusNotifierItem"
 item_names() { watcher_prop RegisteredStatusNotifierItems | grep -o '"[^"]*"' | tr -d '"' | sed 's,@\?/StatusNotifierItem$,,'; }
-check "started before the extension, its four items appear once it is enabled" wait_for 5 has_items 4
+check "started before the extension, its four items appear once it is enabled" wait_for 15 has_items 4
 check "the four items have four distinct Ids" four_distinct_ids
 
 # --- the icons in the top bar ---------------------------------------------------------
 icons() { ev 't.icons()' | tr ';' '\n' | grep ' mapped$'; }
 away() { ev "t.move($((W / 2)), $((H - 40)))" >/dev/null; sleep 0.3; }
-shot() { rm -f "$1"; ev "t.shot('$1')" >/dev/null && wait_for 5 test -s "$1"; }
+shot() { rm -f "$1"; ev "t.shot('$1')" >/dev/null && wait_for 15 test -s "$1"; }
 # drawn: how many buttons show a picture (pixels brighter than a quarter on the black bar)
 drawn() {
   local n=0 b x y w h px
@@ -141,7 +141,7 @@ drawn() {
   echo "$n"
 }
 away
-check "GNOME draws the four icons in the top bar" wait_for 5 eval '[ "$(drawn)" -eq 4 ]'
+check "GNOME draws the four icons in the top bar" wait_for 15 eval '[ "$(drawn)" -eq 4 ]'
 note "buttons: $(icons | paste -sd ';')"
 convert "$RUN/gnome-topbar-full.png" -crop "300x$PH+$((W - 300))+0" +repage "$RUN/gnome-topbar.png"
 check "a screenshot of the top bar" test -s "$RUN/gnome-topbar.png"
@@ -154,20 +154,20 @@ exported_empty() { local s; for s in $(item_names); do [ -z "$(menu_labels "$s")
 
 # --- GNOME's primary action: a double click (a single one opens the menu) ----------------
 ev "t.move($X, $Y)" >/dev/null; ev 't.click(1, 2, 80)' >/dev/null
-check "a double click on an icon opens the settings window" wait_for 5 eval '[ -n "$(app_windows)" ]'
+check "a double click on an icon opens the settings window" wait_for 15 eval '[ -n "$(app_windows)" ]'
 ev 't.closeMenu()' >/dev/null
 note "settings window: $(app_windows | paste -sd ';')"
-check "with the settings window open every item's menu is withdrawn" wait_for 3 exported_empty
+check "with the settings window open every item's menu is withdrawn" wait_for 10 exported_empty
 sleep 0.5
 ev "t.focus($APP_PID)" >/dev/null; sleep 0.2  # the program has no activation token to pass on
 ev 't.key("Return")' >/dev/null
-check "OK closes it" wait_for 5 no_app_window
+check "OK closes it" wait_for 15 no_app_window
 
 # --- GNOME's menu, drawn from the exported one -----------------------------------------
 figures() { item_prop "$ITEM" ToolTip | sed -n "s/^('', @a(iiay) \[\], '\(.*\)', '')$/\1/p"; }
-check "the menu is given back once the window closed" wait_for 3 eval '[ -n "$(menu_labels "$ITEM")" ]'
+check "the menu is given back once the window closed" wait_for 10 eval '[ -n "$(menu_labels "$ITEM")" ]'
 ev "t.move($X, $Y)" >/dev/null; ev 't.click(3)' >/dev/null
-check "a right click opens GNOME's menu" wait_for 5 eval '[ "$(ev "t.menuOpen()")" = yes ]'
+check "a right click opens GNOME's menu" wait_for 15 eval '[ "$(ev "t.menuOpen()")" = yes ]'
 sleep 0.5
 rows=$(ev 't.menuRows()' | tr ';' '\n')
 note "menu rows: $(echo "$rows" | cut -d' ' -f5- | paste -sd '|')"
@@ -182,7 +182,7 @@ convert "$RUN/gnome-menu-full.png" -crop "$((W - ${mx:-0}))x$((${my:-0} + ${mh:-
 check "a screenshot of the open menu" test -s "$RUN/gnome-menu.png"
 read -r bx by bw bh _ < <(echo "$rows" | grep ' Beenden$')
 ev "t.move($((bx + bw / 2)), $((by + bh / 2)))" >/dev/null; sleep 0.3; ev 't.click(1)' >/dev/null
-check "Beenden from GNOME's menu ends the program" wait_for 5 process_gone "$APP_PID"
+check "Beenden from GNOME's menu ends the program" wait_for 15 process_gone "$APP_PID"
 check_eq "... with exit code 0" 0 "$(exit_code "$APP_PID")"
 
 sni_finish

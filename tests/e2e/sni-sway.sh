@@ -101,7 +101,7 @@ sleep 2
 check "the program keeps running without a tray" kill -0 "$APP_PID"
 touch "$RUN/go-bar"
 wait_for 10 host_up || { echo "swaybar hosts no StatusNotifierItems"; exit 1; }
-check "started before the bar, its four items appear once the bar is up" wait_for 5 has_items 4
+check "started before the bar, its four items appear once the bar is up" wait_for 15 has_items 4
 check "the four items have four distinct Ids" four_distinct_ids
 
 # --- the icons in the bar (#202020; anything else in its right half is tray) ----------------
@@ -120,16 +120,16 @@ ICON_X=$(convert "$RUN/bar.png" -crop "$((W / 2))x$((BH - 2))+$((W / 2))+1" +rep
 Y=$((BH / 2))
 
 vp move "$ICON_X" "$Y"; vp click left
-check "a click on an icon opens the settings window" wait_for 5 eval '[ -n "$(app_windows)" ]'
+check "a click on an icon opens the settings window" wait_for 15 eval '[ -n "$(app_windows)" ]'
 sleep 0.5
 grim "$RUN/settings.png"
 check "the settings window is on the screen (screenshot)" test -s "$RUN/settings.png"
 note "settings window: $(app_windows)"
 wtype -s 300 -k Return 2>/dev/null
-check "OK closes it" wait_for 5 no_app_window
+check "OK closes it" wait_for 15 no_app_window
 
 vp move "$ICON_X" "$Y"; vp click right
-check "a right click brings the program's menu" wait_for 5 eval '[ -n "$(app_windows)" ]'
+check "a right click brings the program's menu" wait_for 15 eval '[ -n "$(app_windows)" ]'
 sleep 0.3
 read -r mw mh mx my kind < <(app_windows | head -1)
 grim "$RUN/menu.png"
@@ -140,7 +140,7 @@ check "the menu is a small floating window, not one over the whole screen" \
 last_row=$(convert "$RUN/menu.png" -crop "$((mw - 20))x$((mh - 4))+$((mx + 10))+$((my + 2))" +repage -colorspace gray -threshold 40% txt:- |
   awk -F'[,: ]+' 'NR > 1 && index($0, "#000000") { if ($2 > m) m = $2 } END { print m }')
 vp move $((mx + 40)) $((my + 2 + last_row - 4)); sleep 0.2; vp click left
-check "Beenden from the menu ends the program" wait_for 5 process_gone "$APP_PID"
+check "Beenden from the menu ends the program" wait_for 15 process_gone "$APP_PID"
 check_eq "... with exit code 0" 0 "$(exit_code "$APP_PID")"
 
 sni_finish

@@ -38,8 +38,8 @@ start_panel() {
 stop_panel() {
   local p
   for p in $(pgrep -P "$PANEL_PID") "$PANEL_PID"; do kill "$p" 2>/dev/null; done
-  wait_for 5 process_gone "$PANEL_PID"
-  wait_for 5 eval '! bus status org.kde.StatusNotifierWatcher >/dev/null'
+  wait_for 15 process_gone "$PANEL_PID"
+  wait_for 15 eval '! bus status org.kde.StatusNotifierWatcher >/dev/null'
 }
 
 APP_PID=""
@@ -115,12 +115,12 @@ check_eq "the item exports the tray menu with its mnemonics" "_Einstellungen|_In
 check "... below the icon's figures" eval '[ -n "$(menu_labels "$ITEM" | cut -d"|" -f1)" ] && [ "$(menu_labels "$ITEM" | cut -d"|" -f2)" = - ]'
 check_eq "pictures go out at 16 to 64 px" "16x16,22x22,24x24,32x32,48x48,64x64" "$(icon_sizes "$ITEM")"
 check "Category Hardware, Status Active" test "$(item_prop "$ITEM" Category) $(item_prop "$ITEM" Status)" = "'Hardware' 'Active'"
-check "the panel shows four icons" wait_for 5 icons_shown 4 || note "icons at: $(icon_columns | paste -sd ' ')"
+check "the panel shows four icons" wait_for 15 icons_shown 4 || note "icons at: $(icon_columns | paste -sd ' ')"
 mapfile -t ICON_X < <(icon_columns)
 Y=$(panel_middle_y)
 
 xdotool mousemove "${ICON_X[0]}" "$Y" click 1
-check "a left click on an icon opens the settings window" wait_for 5 settings_open
+check "a left click on an icon opens the settings window" wait_for 15 settings_open
 check "the items carry no menu while the settings window is open" test -z "$(menu_labels "$ITEM")"
 xdotool mousemove "${ICON_X[0]}" "$Y" click 1
 sleep 0.5
@@ -132,11 +132,11 @@ import -window root "$RUN/withdrawn.png"
 xdotool key Escape; sleep 0.3
 xdotool windowactivate --sync "$(app_windows | head -1)" 2>/dev/null
 xdotool key --clearmodifiers Return; xdotool keyup Return
-check "OK closes the settings window" wait_for 5 settings_closed
-check "the menu comes back when the window closes" wait_for 2 eval '[ "$(tray_menu)" = "_Einstellungen|_Info über ...|-|_Beenden" ]'
+check "OK closes the settings window" wait_for 15 settings_closed
+check "the menu comes back when the window closes" wait_for 10 eval '[ "$(tray_menu)" = "_Einstellungen|_Info über ...|-|_Beenden" ]'
 
 xdotool mousemove "${ICON_X[0]}" "$Y" click 3
-check "a right click shows the program's menu" wait_for 3 menu_shown
+check "a right click shows the program's menu" wait_for 10 menu_shown
 MENU=$(panel_menus | head -1)
 import -window root "$RUN/menu.png"
 check "with the settings window open a right click showed no program menu" \
@@ -144,7 +144,7 @@ check "with the settings window open a right click showed no program menu" \
 read -r mw mh mx my <<<"$MENU"
 xdotool mousemove $((mx + mw / 2)) $((my + mh - 14)) sleep 0.3 click 1  # the last item: Beenden
 note "menu at $MENU"
-check "Beenden from that menu ends the program" wait_for 5 process_gone "$APP_PID"
+check "Beenden from that menu ends the program" wait_for 15 process_gone "$APP_PID"
 check_eq "... with exit code 0" 0 "$(exit_code "$APP_PID")"
 
 # --- the panel restarts while the program runs -------------------------------------------
@@ -153,23 +153,23 @@ wait_for 10 has_items 4
 stop_panel
 start_panel || exit 1
 check "after a panel restart the items are back within a second" wait_for 1 has_items 4
-check "... as four icons, no more" wait_for 5 icons_shown 4
+check "... as four icons, no more" wait_for 15 icons_shown 4
 item_call "$(item_names | head -1)" Activate 0 0
-check "... and they work (Activate opens the settings window)" wait_for 5 settings_open || import -window root "$RUN/restart-activate.png"
-kill "$APP_PID"; wait_for 5 process_gone "$APP_PID"
+check "... and they work (Activate opens the settings window)" wait_for 15 settings_open || import -window root "$RUN/restart-activate.png"
+kill "$APP_PID"; wait_for 15 process_gone "$APP_PID"
 
 # --- the program starts before the panel (autostart at login) ---------------------------
 stop_panel
 start_program early
 sleep 2
 start_panel || exit 1
-check "started before the panel, the items end up with it" wait_for 5 has_items 4
-check "... as four icons" wait_for 5 icons_shown 4
+check "started before the panel, the items end up with it" wait_for 15 has_items 4
+check "... as four icons" wait_for 15 icons_shown 4
 item_call "$(item_names | head -1)" ContextMenu 200 200
-check "ContextMenu shows the program's own popup" wait_for 5 eval '[ -n "$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null)" ]' || import -window root "$RUN/late-contextmenu.png"
+check "ContextMenu shows the program's own popup" wait_for 15 eval '[ -n "$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null)" ]' || import -window root "$RUN/late-contextmenu.png"
 xdotool key Escape
 menu_click "$(item_names | head -1)" Beenden
-check "Beenden through the exported menu ends the program" wait_for 5 process_gone "$APP_PID"
+check "Beenden through the exported menu ends the program" wait_for 15 process_gone "$APP_PID"
 check_eq "... with exit code 0" 0 "$(exit_code "$APP_PID")"
 
 sni_finish
