@@ -104,6 +104,8 @@ TStatusNotifierItem::TStatusNotifierItem(QDBusConnection connection, Handlers ha
           });
   if (QDBusConnectionInterface* bus = connection_.interface())
     watcherPresent_ = bus->isServiceRegistered(QString::fromLatin1(kStatusNotifierWatcher));
+  connection_.connect(QString::fromLatin1(kStatusNotifierWatcher), kWatcherPath, QString::fromLatin1(kStatusNotifierWatcher),
+                      QStringLiteral("StatusNotifierItemUnregistered"), this, SLOT(ItemUnregistered(QString)));
 }
 
 TStatusNotifierItem::~TStatusNotifierItem() {
@@ -143,6 +145,7 @@ void TStatusNotifierItem::SetShown(bool shown) {
   if (shown == shown_) return;
   shown_ = shown;
   if (shown_) {
+    dropsAnswered_ = 0;
     ownsName_ = connection_.registerService(serviceName_);
     if (ownsName_ && watcherPresent_) Register();
   } else {
@@ -154,7 +157,23 @@ void TStatusNotifierItem::SetShown(bool shown) {
 
 void TStatusNotifierItem::WatcherAppeared() {
   watcherPresent_ = true;
+  dropsAnswered_ = 0;
   if (shown_ && ownsName_) Register();
+}
+
+// GNOME's AppIndicator extension drops an item that registers while the
+// extension, just enabled, is still setting up the same item found by its own
+// search of the bus; a host may drop an item for other passing reasons too.
+// An item that is still shown registers again, a few times at most, so that a
+// host that keeps refusing it is not asked forever.
+void TStatusNotifierItem::ItemUnregistered(const QString& item) {
+  const QString name = item.section(QLatin1Char('@'), 0, 0).section(QLatin1Char('/'), 0, 0);
+  if (name != serviceName_ && name != connection_.baseService()) return;
+  if (!shown_ || !ownsName_ || !watcherPresent_ || dropsAnswered_ >= 5) return;
+  ++dropsAnswered_;
+  QTimer::singleShot(1000, this, [this] {
+    if (shown_ && ownsName_ && watcherPresent_) Register();
+  });
 }
 
 void TStatusNotifierItem::WatcherGone() {

@@ -121,6 +121,9 @@ class TStatusNotifierItem : public QObject {
   void NewToolTip();
   void NewStatus(const QString& status);
 
+ private slots:
+  void ItemUnregistered(const QString& item);
+
  private:
   void WatcherAppeared();
   void WatcherGone();
@@ -143,6 +146,7 @@ class TStatusNotifierItem : public QObject {
   bool registered_ = false;
   bool pending_ = false;
   unsigned attempt_ = 0;  // tells a stale answer from the one awaited
+  int dropsAnswered_ = 0;  // re-registrations after a host dropped the live item
 };
 
 void RegisterStatusNotifierTypes();

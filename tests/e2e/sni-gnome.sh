@@ -142,6 +142,10 @@ drawn() {
 }
 away
 check "GNOME draws the four icons in the top bar" wait_for 15 eval '[ "$(drawn)" -eq 4 ]'
+# The extension, just enabled, can drop an item in a race with its own search
+# of the bus; the item then registers again after a second.
+sleep 3
+check "... and they stay (a dropped item comes back)" wait_for 15 eval '[ "$(drawn)" -eq 4 ]'
 note "buttons: $(icons | paste -sd ';')"
 convert "$RUN/gnome-topbar-full.png" -crop "300x$PH+$((W - 300))+0" +repage "$RUN/gnome-topbar.png"
 check "a screenshot of the top bar" test -s "$RUN/gnome-topbar.png"

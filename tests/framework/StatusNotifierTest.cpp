@@ -28,6 +28,9 @@ class FakeWatcher : public QObject {
 
  public slots:
   void RegisterStatusNotifierItem(const QString& service) { registered.push_back(service); }
+
+ signals:
+  void StatusNotifierItemUnregistered(const QString& item);
 };
 
 // Counts the signals one item sends, as a host hears them.
@@ -78,7 +81,8 @@ class StatusNotifierTest : public testing::Test {
     return QDBusConnection::connectToBus(address_, name);
   }
   void StartWatcher() {
-    watcherBus_.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher_, QDBusConnection::ExportAllSlots);
+    watcherBus_.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher_,
+                               QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
     ASSERT_TRUE(watcherBus_.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
   }
   void StopWatcher() { watcherBus_.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher")); }
@@ -156,6 +160,26 @@ TEST_F(StatusNotifierTest, RegistersWithTheWatcherAndAgainWhenAWatcherComesBack)
   item_->SetShown(false);  // switched off: the name goes, and with it the item from every host
   EXPECT_TRUE(QTest::qWaitFor([&] { return !host_.interface()->isServiceRegistered(item_->ServiceName()); }, 1000));
   EXPECT_FALSE(item_->Hosted());
+}
+
+// A host that drops a live item (GNOME's extension does, in a race at its
+// start) gets it again; another item's end, or a hidden item's, changes nothing.
+TEST_F(StatusNotifierTest, RegistersAgainWhenAHostDropsTheLiveItem) {
+  StartWatcher();
+  MakeItem();
+  item_->SetShown(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return watcher_.registered.size() == 1; }, 1000));
+
+  emit watcher_.StatusNotifierItemUnregistered(QStringLiteral(":1.99@/StatusNotifierItem"));
+  emit watcher_.StatusNotifierItemUnregistered(item_->ServiceName());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return watcher_.registered.size() == 2; }, 3000)) << "not registered again";
+  QTest::qWait(1500);
+  EXPECT_EQ(watcher_.registered.size(), 2) << "another item's end made it register";
+
+  item_->SetShown(false);
+  emit watcher_.StatusNotifierItemUnregistered(item_->ServiceName());
+  QTest::qWait(1500);
+  EXPECT_EQ(watcher_.registered.size(), 2) << "a hidden item registered";
 }
 
 TEST_F(StatusNotifierTest, TellsHostsWhoItIs) {
