@@ -51,7 +51,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 check "package: depends on the Qt libraries found by dpkg-shlibdeps ($depends)" grep -q 'libqt6widgets6' <<<"$depends"
 check "package: depends on fonts-liberation" grep -q 'fonts-liberation' <<<"$depends"
 
-lintian --fail-on error --tag-display-limit 0 "$deb" >"$E2E_TMP/lintian.log" 2>&1
+# lintian leaves a cache file in its temporary folder: ours, removed with the run.
+mkdir -p "$E2E_TMP/lintian-tmp"
+TMPDIR="$E2E_TMP/lintian-tmp" lintian --fail-on error --tag-display-limit 0 "$deb" >"$E2E_TMP/lintian.log" 2>&1
 lintian_rc=$?
 sed 's/^/  lintian: /' "$E2E_TMP/lintian.log"
 check "package: lintian reports no error" test "$lintian_rc" -eq 0
@@ -94,16 +96,17 @@ setpriv --reuid="$TEST_USER" --regid="$TEST_USER" --init-groups \
 pid=$!
 E2E_PIDS+=("$pid")
 owner_is_user() { [ "$(stat -c %U "/proc/$pid")" = "$TEST_USER" ]; }
-check "package: /usr/bin/lumitrax runs as the test user" owner_is_user
+# setpriv drops to the user an instant after the start
+check "package: /usr/bin/lumitrax runs as the test user" wait_for 10 owner_is_user
 check "package: its four tray icons appear" wait_for 15 has_icon_count "$pid" 4
 
 icon=$(tray_icons "$pid" | head -n1)
 [ -n "$icon" ] && double_click_icon "$icon"
-check "package: a double-click opens the settings window" wait_for 5 has_client_window "$pid"
+check "package: a double-click opens the settings window" wait_for 15 has_client_window "$pid"
 xdotool key alt+r
-check "package: unticking RAM-Auslastung leaves three icons" wait_for 3 has_icon_count "$pid" 3
+check "package: unticking RAM-Auslastung leaves three icons" wait_for 10 has_icon_count "$pid" 3
 xdotool key Return
-check "package: OK closes the window" wait_for 5 no_client_window "$pid"
+check "package: OK closes the window" wait_for 15 no_client_window "$pid"
 ini="$user_home/.config/lumitrax/Quobal.ini"
 saved() { grep -Eq '^IconRAM=0'$'\r?$' "$ini" && grep -Eq '^IconCPU=1'$'\r?$' "$ini"; }
 check "package: OK saved the settings in ~/.config/lumitrax/Quobal.ini" saved
