@@ -26,23 +26,12 @@ if [ -z "${SNI_GNOME_RUN-}" ]; then
     { echo "sni-gnome: missing extension $APPIND (scripts/install-deps.sh)"; exit 1; }
   RUN=$(mktemp -d /tmp/lumitrax-sni-gnome.XXXXXX)
   trap 'rm -rf "$RUN"' EXIT
-  mkdir -p "$RUN/app" "$RUN/data/gnome-shell/extensions" "$RUN/sni"
+  mkdir -p "$RUN/app" "$RUN/data/gnome-shell/extensions"
   cp "$PROGRAM" "$RUN/app/lumitrax"
   # GNOME's top bar is black: set up as the README tells its users
   printf '%s' "${ALL_ON/$'[Icons]\r\n'/$'[Icons]\r\nDarkPanel=1\r\n'}" >"$RUN/app/Quobal.ini"
   cp -r "$here/sni/gnome-hook" "$RUN/data/gnome-shell/extensions/$HOOK"
-  # the checks run from the run folder: nobody may not reach the source tree
-  cp "$0" "$RUN/sni-gnome.sh"
-  cp "$here/sni/lib.sh" "$RUN/sni/lib.sh"
-  cd "$RUN" || exit 1
-  if [ "$(id -u)" = 0 ]; then
-    chown -R nobody: "$RUN" 2>/dev/null || chown -R nobody "$RUN"
-    setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups --reset-env \
-      env SNI_GNOME_RUN="$RUN" E2E_SHOTS="${E2E_SHOTS-}" PATH="$PATH" bash "$RUN/sni-gnome.sh"
-  else
-    SNI_GNOME_RUN="$RUN" bash "$RUN/sni-gnome.sh"
-  fi
-  exit $?
+  rerun_in_run_folder "$here/sni-gnome.sh" "$RUN" SNI_GNOME_RUN
 fi
 
 # ---- from here on as the user that owns the run folder ---------------------------------

@@ -25,19 +25,7 @@ if [ -z "${SNI_SWAY_RUN-}" ]; then
     wayland-scanner private-code "$here/sni/wlr-virtual-pointer-unstable-v1.xml" "$RUN/bin/wlr-virtual-pointer-unstable-v1-protocol.c" &&
     gcc -O2 -I"$RUN/bin" -o "$RUN/bin/vptr" "$here/sni/vptr.c" "$RUN/bin/wlr-virtual-pointer-unstable-v1-protocol.c" \
       $(pkg-config --cflags --libs wayland-client) || { echo "sni-sway: cannot build the virtual pointer"; exit 1; }
-  # the checks run from the run folder: nobody may not reach the source tree
-  mkdir -p "$RUN/sni"
-  cp "$0" "$RUN/sni-sway.sh"
-  cp "$here/sni/lib.sh" "$RUN/sni/lib.sh"
-  cd "$RUN" || exit 1
-  if [ "$(id -u)" = 0 ]; then
-    chown -R nobody: "$RUN" 2>/dev/null || chown -R nobody "$RUN"
-    setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups --reset-env \
-      env SNI_SWAY_RUN="$RUN" E2E_SHOTS="${E2E_SHOTS-}" PATH="$PATH" bash "$RUN/sni-sway.sh"
-  else
-    SNI_SWAY_RUN="$RUN" bash "$RUN/sni-sway.sh"
-  fi
-  exit $?
+  rerun_in_run_folder "$here/sni-sway.sh" "$RUN" SNI_SWAY_RUN
 fi
 
 # ---- from here on as the user that owns the run folder ---------------------------------

@@ -36,6 +36,26 @@ sni_cleanup() {
   wait 2>/dev/null
 }
 
+# rerun_in_run_folder SCRIPT RUN VAR: runs SCRIPT again from the run folder
+# RUN (nobody may not reach the source tree), as nobody when started as root
+# (sway and GNOME Shell refuse root), with VAR=RUN telling it where it runs;
+# exits with its status.
+rerun_in_run_folder() {
+  local copy=$2/$(basename "$1")
+  mkdir -p "$2/sni"
+  cp "$1" "$copy"
+  cp "$(dirname "$1")/sni/lib.sh" "$2/sni/lib.sh"
+  cd "$2" || exit 1
+  if [ "$(id -u)" = 0 ]; then
+    chown -R nobody: "$2" 2>/dev/null || chown -R nobody "$2"
+    setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups --reset-env \
+      env "$3=$2" E2E_SHOTS="${E2E_SHOTS-}" PATH="$PATH" bash "$copy"
+  else
+    env "$3=$2" bash "$copy"
+  fi
+  exit $?
+}
+
 # start_x_and_bus DIR: Xvfb on a free display, the session's folders under DIR
 # and a private session bus at DIR/bus.
 start_x_and_bus() {
