@@ -1,4 +1,4 @@
-#include "platform/fake/FakeAtoms.h"
+#include "fake/FakeAtoms.h"
 
 namespace platform {
 

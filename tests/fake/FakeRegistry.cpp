@@ -1,4 +1,4 @@
-#include "platform/fake/FakeRegistry.h"
+#include "fake/FakeRegistry.h"
 
 #include <cstring>
 
