@@ -95,7 +95,7 @@ AutostartRegistry::AutostartRegistry(std::string userFolder, std::string systemF
     : userFolder_(std::move(userFolder)), systemFolder_(std::move(systemFolder)) {}
 
 const std::string* AutostartRegistry::Folder(RootKey root, std::string_view path) const {
-  if (!SameRegistryName(path, kAutostartRunKey)) return nullptr;
+  if (!SameRegistryName(path, kRunKey)) return nullptr;
   if (root == RootKey::CurrentUser) return &userFolder_;
   if (root == RootKey::LocalMachine) return &systemFolder_;
   return nullptr;

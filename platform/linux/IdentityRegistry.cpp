@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "platform/RegistryKeys.h"
 #include "platform/RegistryPath.h"
 #include "platform/RegistryValue.h"
 #include "platform/linux/UserAccount.h"
@@ -10,9 +11,6 @@
 namespace platform {
 
 namespace {
-
-constexpr std::string_view kWindowsKey = "SOFTWARE\\Microsoft\\Windows";
-constexpr std::string_view kCurrentVersionKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 
 bool IsWindowsKey(RootKey root, std::string_view path) {
   return root == RootKey::LocalMachine && SameRegistryName(path, kWindowsKey);
