@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "framework/Registry.h"
+#include "platform/RegistryKeys.h"
 
 namespace components {
 
@@ -11,7 +12,8 @@ using platform::RootKey;
 namespace {
 
 std::string KeyPathOf(TAutoRunWhere where) {
-  std::string path = "\\Software\\Microsoft\\Windows\\CurrentVersion\\";
+  // From the root, whatever key the registry object had open before.
+  const std::string path = "\\" + std::string(platform::kCurrentVersionKey) + "\\";
   switch (where) {
     case TAutoRunWhere::Run: return path + "Run";
     case TAutoRunWhere::RunOnce: return path + "RunOnce";

@@ -1,16 +1,12 @@
 #include "framework/IniFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <optional>
-#include <cstdlib>
 #include <system_error>
 
 #include "framework/Exception.h"
-#include "framework/FileUtils.h"
+#include "platform/AsciiCase.h"
+#include "platform/PosixFile.h"
 
 namespace framework {
 
@@ -26,16 +22,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s;
-}
-
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-  }
-  return true;
 }
 
 // The name of a section header line ("[name]", blanks allowed around both).
@@ -65,36 +51,8 @@ std::optional<KeyLine> KeyLineOf(std::string_view line) {
 
 // The file's content; false with errno set when it cannot be read.
 bool ReadWholeFile(const std::string& path, std::string& content) {
-  // Non-blocking, so that a FIFO in the file's place reads as empty instead of hanging.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
-  content.clear();
-  char chunk[4096];
-  for (;;) {
-    const ssize_t got = read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      const int err = errno;
-      close(fd);
-      errno = err;
-      return got == 0;
-    }
-    content.append(chunk, static_cast<std::size_t>(got));
-  }
-}
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t done = write(fd, data.data(), data.size());
-    if (done < 0 && errno == EINTR) continue;
-    if (done < 0) return false;
-    if (done == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(done));
-  }
-  return true;
+  const platform::FileDescriptor file = platform::OpenForReading(path);
+  return file.IsOpen() && platform::ReadAll(file.Get(), content);
 }
 
 std::string ErrnoText(int err) { return std::generic_category().message(err); }
@@ -136,8 +94,8 @@ std::int32_t StrToIntDef(std::string_view text, std::int32_t defaultValue) {
     unsigned digit = 0;
     if (c >= '0' && c <= '9') {
       digit = static_cast<unsigned>(c - '0');
-    } else if (base == 16 && FoldAscii(c) >= 'a' && FoldAscii(c) <= 'f') {
-      digit = static_cast<unsigned>(FoldAscii(c) - 'a' + 10);
+    } else if (base == 16 && platform::FoldAscii(c) >= 'a' && platform::FoldAscii(c) <= 'f') {
+      digit = static_cast<unsigned>(platform::FoldAscii(c) - 'a' + 10);
     } else {
       return defaultValue;
     }
@@ -177,7 +135,7 @@ TIniFile::Location TIniFile::Find(std::string_view section, std::string_view ide
   Location at;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const auto name = SectionNameOf(lines_[i].text);
-    if (name && SameName(*name, section)) {
+    if (name && platform::SameIgnoringAsciiCase(*name, section)) {
       at.section = i;
       break;
     }
@@ -187,7 +145,7 @@ TIniFile::Location TIniFile::Find(std::string_view section, std::string_view ide
   for (std::size_t i = at.section + 1; i < lines_.size() && !SectionNameOf(lines_[i].text); ++i) {
     const auto key = KeyLineOf(lines_[i].text);
     if (!key) continue;
-    if (SameName(key->name, ident)) {
+    if (platform::SameIgnoringAsciiCase(key->name, ident)) {
       at.key = i;
       return at;
     }
@@ -295,72 +253,19 @@ void TIniFile::WriteBool(std::string_view section, std::string_view ident, bool 
 }
 
 void TIniFile::Save(const std::string& content, const std::string& previous) const {
-  // Write through a symbolic link to the file it names rather than replace the link.
-  std::string target = fileName_;
-  if (char* real = realpath(fileName_.c_str(), nullptr)) {
-    target = real;
-    std::free(real);
+  const platform::ReplaceOutcome outcome = platform::ReplaceFile(fileName_, content, platform::Links::WriteThrough);
+  switch (outcome.kind) {
+    case platform::ReplaceOutcome::Replaced:
+      return;
+    case platform::ReplaceOutcome::NotRegularFile:
+      RaiseWriteError("keine gewöhnliche Datei");
+    case platform::ReplaceOutcome::NoTemporaryFile:
+      // A file we may write in a folder we may not: write it in place.
+      if (const int err = platform::OverwriteFile(fileName_, content, previous)) RaiseWriteError(ErrnoText(err));
+      return;
+    case platform::ReplaceOutcome::Failed:
+      RaiseWriteError(ErrnoText(outcome.error));
   }
-  struct stat old {};
-  const bool existed = stat(target.c_str(), &old) == 0;
-  // Renaming over a device or FIFO would destroy it.
-  if (existed && !S_ISREG(old.st_mode)) RaiseWriteError("keine gewöhnliche Datei");
-
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; fd < 0; ++attempt) {
-    temp = target + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, existed ? 0600 : 0666);
-    if (fd < 0 && existed && (errno == EACCES || errno == EPERM)) return SaveInPlace(target, content, previous);
-    if (fd < 0 && (errno != EEXIST || attempt == 100)) RaiseWriteError(ErrnoText(errno));
-  }
-
-  bool ok = true;
-  if (existed) {
-    // Best effort: only a privileged writer can hand the file back to its owner.
-    if (old.st_uid != geteuid() || old.st_gid != getegid()) (void)fchown(fd, old.st_uid, old.st_gid);
-    ok = fchmod(fd, old.st_mode & 07777) == 0;
-  }
-  ok = ok && WriteAll(fd, content) && fsync(fd) == 0;
-  int err = errno;
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    unlink(temp.c_str());
-    RaiseWriteError(ErrnoText(err));
-  }
-  // Make the rename itself durable; the new content is complete either way.
-  std::string folder = ExtractFilePath(target);
-  const int dirFd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    (void)fsync(dirFd);
-    close(dirFd);
-  }
-}
-
-void TIniFile::SaveInPlace(const std::string& target, const std::string& content,
-                           const std::string& previous) const {
-  const int fd = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) RaiseWriteError(ErrnoText(errno));
-  const auto overwrite = [fd](const std::string& data) {
-    return lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, data) &&
-           ftruncate(fd, static_cast<off_t>(data.size())) == 0 && fsync(fd) == 0;
-  };
-  bool ok = overwrite(content);
-  int err = errno;
-  // The file may now hold part of the new content: put the old one back.
-  if (!ok) (void)overwrite(previous);
-  if (close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) RaiseWriteError(ErrnoText(err));
 }
 
 void TIniFile::RaiseWriteError(const std::string& reason) const {

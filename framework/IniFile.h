@@ -58,7 +58,6 @@ class TIniFile {
   void InsertLine(std::size_t at, std::string text);
   void LoadForReading();
   void Save(const std::string& content, const std::string& previous) const;
-  void SaveInPlace(const std::string& target, const std::string& content, const std::string& previous) const;
   [[noreturn]] void RaiseWriteError(const std::string& reason) const;
 
   std::string fileName_;

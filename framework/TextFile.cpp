@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "framework/Exception.h"
+#include "platform/PosixFile.h"
 #include "platform/WinPath.h"
 
 namespace framework {
@@ -146,17 +147,7 @@ void TTextFile::CloseFile() {
 }
 
 void TTextFile::Flush() {
-  std::size_t done = 0;
-  int failure = 0;
-  while (done < used_) {
-    const ssize_t n = write(fd_, buffer_ + done, used_ - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failure = n < 0 ? errno : ENOSPC;
-      break;
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  const int failure = platform::WriteAll(fd_, {buffer_, used_}) ? 0 : errno;
   // What the file did not take is dropped; the bytes it took stay where they are.
   if (used_ > 0) failing_ = failure != 0;
   used_ = 0;

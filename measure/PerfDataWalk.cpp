@@ -3,27 +3,14 @@
 #include <string>
 
 #include "framework/Exception.h"
+#include "platform/PerfDataLayout.h"
 #include "platform/SystemTime.h"
 
 namespace perfdata {
 
 namespace {
 
-// Field offsets of the published layout.
-constexpr std::uint64_t kBlockHeaderLength = 24;
-constexpr std::uint64_t kBlockNumObjectTypes = 28;
-constexpr std::uint64_t kBlockSystemTime = 36;
-constexpr std::uint64_t kObjectTotalByteLength = 0;
-constexpr std::uint64_t kObjectDefinitionLength = 4;
-constexpr std::uint64_t kObjectHeaderLength = 8;
-constexpr std::uint64_t kObjectNameTitleIndex = 12;
-constexpr std::uint64_t kObjectNumCounters = 32;
-constexpr std::uint64_t kObjectNumInstances = 40;
-constexpr std::uint64_t kCounterByteLength = 0;
-constexpr std::uint64_t kCounterNameTitleIndex = 4;
-constexpr std::uint64_t kCounterOffset = 36;
-constexpr std::uint64_t kInstanceByteLength = 0;
-constexpr std::uint64_t kCounterBlockByteLength = 0;
+using namespace platform::perfdata_layout;
 
 // The least an instance can take: its own length and its counter block's.
 constexpr std::uint64_t kMinimumInstanceBytes = 8;

@@ -1,6 +1,7 @@
 #pragma once
 // The walk over one reply of the performance-data query (value "238"): the
-// PERF_DATA_BLOCK layout with its objects, counter definitions and instances.
+// PERF_DATA_BLOCK layout (platform/PerfDataLayout.h) with its objects, counter
+// definitions and instances.
 // Every length, offset and count is checked against the size of the reply;
 // a reply that points outside it, or that cannot describe the processors,
 // raises framework::Exception with an English message. Nothing here reads a
@@ -16,9 +17,6 @@ struct Reply {
   const std::uint8_t* data = nullptr;
   std::size_t size = 0;
 };
-
-inline constexpr std::uint32_t kProcessorObjectIndex = 238;
-inline constexpr std::uint32_t kProcessorTimeCounterIndex = 6;
 
 // Position of the first object with name index 238 among NumObjectTypes.
 std::size_t LocateProcessorObject(Reply reply);

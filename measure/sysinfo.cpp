@@ -6,6 +6,7 @@
 
 #include "framework/Exception.h"
 #include "framework/Registry.h"
+#include "platform/RegistryKeys.h"
 
 namespace measure {
 
@@ -110,7 +111,7 @@ void TSysInfo::Refresh() {
 void TSysInfo::ReadRegistryIdentity() {
   framework::TRegistry registry(registry_);
   registry.SetRootKey(RootKey::LocalMachine);
-  registry.OpenKey("\\SOFTWARE\\Microsoft\\Windows", false);
+  registry.OpenKey("\\" + std::string(platform::kWindowsKey), false);
   const bool subkeyOpen = registry.OpenKey("CurrentVersion", false);
   AssignRegistryString(regOrganisation_, registry, subkeyOpen, "RegisteredOrganization");
   AssignRegistryString(regOwner_, registry, subkeyOpen, "RegisteredOwner");
@@ -121,7 +122,7 @@ void TSysInfo::ReadInstallDate() {
   {
     framework::TRegistry registry(registry_);
     registry.SetRootKey(RootKey::LocalMachine);
-    registry.OpenKey("\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion", false);
+    registry.OpenKey("\\" + std::string(platform::kCurrentVersionKey), false);
     registry.ReadBinaryData("FirstInstallDateTime", bytes, sizeof bytes);
   }
   const std::uint32_t value = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "app/main/PictureIndex.h"
+
 namespace lumitrax {
 
 namespace {
@@ -30,8 +32,7 @@ std::int32_t CpuLevel(double load) {
 }
 
 std::uint8_t CpuPictureIndex(double load, bool showFree) {
-  const std::int32_t level = CpuLevel(load);
-  return static_cast<std::uint8_t>(showFree ? 10 - level : level + 11);
+  return PictureOfUsedLevel(CpuLevel(load), showFree);
 }
 
 }  // namespace lumitrax

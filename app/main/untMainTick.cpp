@@ -6,6 +6,7 @@
 
 #include "app/main/CpuFigures.h"
 #include "app/main/DisplaySettings.h"
+#include "app/main/PictureIndex.h"
 #include "app/main/ValueText.h"
 #include "app/main/untMain.h"
 #include "framework/Application.h"
@@ -101,7 +102,7 @@ void TfrmMain::GetSwapInfo() {
     if (LogWanted()) WriteLogLine({" SWP USE ", s.SwapFileUsage(), " (", used, " / ", total, ")"});
   }
   const std::int32_t level = GetIconNumber(s.SwapFileUsage());
-  ShowPicture(*imgTraySwap, *imlSwap, static_cast<std::uint8_t>(ShowFree ? 10 - level : level + 11), LastSwapIcon);
+  ShowPicture(*imgTraySwap, *imlSwap, PictureOfUsedLevel(level, ShowFree), LastSwapIcon);
   imgTraySwap->SetHint(line_);
 }
 
@@ -120,7 +121,7 @@ void TfrmMain::GetSystemInfo() {
     if (LogWanted()) WriteLogLine({" RES USE ", system, " % (GDI: ", gdi, " % User: ", user, " %)"});
   }
   const std::int32_t level = GetIconNumber(s.FreeSystemRes());
-  ShowPicture(*imgTrayRes, *imlRes, static_cast<std::uint8_t>(ShowFree ? level : 21 - level), LastResIcon);
+  ShowPicture(*imgTrayRes, *imlRes, PictureOfFreeLevel(level, ShowFree), LastResIcon);
   imgTrayRes->SetHint(line_);
 }
 
@@ -139,7 +140,7 @@ void TfrmMain::GetRAMInfo() {
     if (LogWanted()) WriteLogLine({" RAM USE ", percent, " % (", used, " / ", total, ")"});
   }
   const std::int32_t level = GetIconNumber(s.MemUsage());
-  ShowPicture(*imgTrayRAM, *imlRAM, static_cast<std::uint8_t>(ShowFree ? level : 21 - level), LastRAMIcon);
+  ShowPicture(*imgTrayRAM, *imlRAM, PictureOfFreeLevel(level, ShowFree), LastRAMIcon);
   imgTrayRAM->SetHint(line_);
 }
 

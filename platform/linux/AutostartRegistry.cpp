@@ -1,15 +1,14 @@
 #include "platform/linux/AutostartRegistry.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
 
+#include "platform/PosixFile.h"
 #include "platform/RegistryPath.h"
+#include "platform/RegistryValue.h"
 #include "platform/linux/DesktopEntry.h"
 #include "platform/linux/UserConfigFolder.h"
 
@@ -19,26 +18,6 @@ namespace {
 
 // A desktop file is a few hundred bytes; anything far larger is not ours.
 constexpr std::size_t kMaxEntrySize = 1 << 20;
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return fd_; }
-  // Closes now, reporting the failure a late write error shows up as.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
   while (!folder.empty() && folder.back() == '/') folder.remove_suffix(1);
@@ -68,29 +47,12 @@ bool PathExists(const std::string& path) {
 // Only a regular file is read: a FIFO or device planted under the entry's
 // name must not block or flood the reader.
 std::optional<std::string> ReadEntryFile(const std::string& path) {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  const FileDescriptor file = OpenForReading(path);
   struct stat info {};
-  if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (!file.IsOpen() || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
   std::string content;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    if (got == 0) return content;
-    content.append(buffer, static_cast<std::size_t>(got));
-    if (content.size() > kMaxEntrySize) return std::nullopt;
-  }
-}
-
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
+  if (!ReadAll(file.Get(), content, kMaxEntrySize)) return std::nullopt;
+  return content;
 }
 
 // The folder with its missing parents: parents private, the autostart folder
@@ -107,18 +69,14 @@ bool MakeFolder(const std::string& folder) {
   return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Temporary file, then rename: a crash or a full disk never leaves a
-// half-written entry, and a refused write leaves nothing.
+// A crash or a full disk never leaves a half-written or empty entry, and a
+// refused write leaves nothing. A link in the entry's place is replaced, not
+// written through: it may name another desktop's or the system's entry.
 long WriteEntryFile(const std::string& folder, std::string_view name, std::string_view content) {
-  std::string temp = JoinPath(folder, ".lumitrax-autostart-XXXXXX");
-  FileDescriptor file(::mkostemp(temp.data(), O_CLOEXEC));
-  if (file.Get() < 0) return ERROR_ACCESS_DENIED;
   // Readable by every session, as the system's folder needs and desktop files are.
-  bool written = ::fchmod(file.Get(), 0644) == 0 && WriteAll(file.Get(), content) && ::fsync(file.Get()) == 0;
-  written = file.Close() && written;
-  if (written && ::rename(temp.c_str(), EntryPath(folder, name).c_str()) == 0) return ERROR_SUCCESS;
-  ::unlink(temp.c_str());
-  return ERROR_ACCESS_DENIED;
+  constexpr mode_t kEntryMode = 0644;
+  const ReplaceOutcome outcome = ReplaceFile(EntryPath(folder, name), content, Links::Replace, kEntryMode);
+  return outcome.kind == ReplaceOutcome::Replaced ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
 }  // namespace
@@ -137,7 +95,7 @@ AutostartRegistry::AutostartRegistry(std::string userFolder, std::string systemF
     : userFolder_(std::move(userFolder)), systemFolder_(std::move(systemFolder)) {}
 
 const std::string* AutostartRegistry::Folder(RootKey root, std::string_view path) const {
-  if (!SameRegistryName(path, kAutostartRunKey)) return nullptr;
+  if (!SameRegistryName(path, kRunKey)) return nullptr;
   if (root == RootKey::CurrentUser) return &userFolder_;
   if (root == RootKey::LocalMachine) return &systemFolder_;
   return nullptr;
@@ -160,16 +118,9 @@ long AutostartRegistry::QueryValue(RootKey root, std::string_view path, std::str
   const auto entry = ParseAutostartEntry(*content);
   if (!entry || entry->hidden) return ERROR_FILE_NOT_FOUND;
 
-  if (type) *type = ValueType::String;
-  if (!size) return data ? ERROR_INVALID_DATA : ERROR_SUCCESS;
-  const auto length = static_cast<std::uint32_t>(entry->program.size() + 1);
-  if (data && *size < length) {
-    *size = length;
-    return ERROR_MORE_DATA;
-  }
-  if (data) std::memcpy(data, entry->program.c_str(), length);
-  *size = length;
-  return ERROR_SUCCESS;
+  // A string value carries its terminating zero.
+  const auto* text = reinterpret_cast<const std::uint8_t*>(entry->program.c_str());
+  return CopyValueOut(ValueType::String, {text, entry->program.size() + 1}, type, data, size);
 }
 
 long AutostartRegistry::SetValue(RootKey root, std::string_view path, std::string_view name, ValueType type,

@@ -1,5 +1,5 @@
 #pragma once
-// The autostart key "...\CurrentVersion\Run" of both roots as the XDG autostart
+// The autostart key kRunKey of both roots as the XDG autostart
 // folders: the value "<name>" is the desktop file "<name>.desktop" of the
 // user's folder (CurrentUser) or the system's folder (LocalMachine), its data
 // the program path in the file's Exec= line.
@@ -7,11 +7,10 @@
 #include <string_view>
 
 #include "platform/Registry.h"
+#include "platform/RegistryKeys.h"
 
 namespace platform {
 
-// Where the router mounts this provider, under both roots.
-inline constexpr std::string_view kAutostartRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline constexpr std::string_view kSystemAutostartFolder = "/etc/xdg/autostart";
 
 // $XDG_CONFIG_HOME/autostart when that is an absolute path, else

@@ -3,17 +3,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cstring>
-
+#include "platform/RegistryKeys.h"
 #include "platform/RegistryPath.h"
+#include "platform/RegistryValue.h"
 #include "platform/linux/UserAccount.h"
 
 namespace platform {
 
 namespace {
-
-constexpr std::string_view kWindowsKey = "SOFTWARE\\Microsoft\\Windows";
-constexpr std::string_view kCurrentVersionKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
 
 bool IsWindowsKey(RootKey root, std::string_view path) {
   return root == RootKey::LocalMachine && SameRegistryName(path, kWindowsKey);
@@ -21,21 +18,6 @@ bool IsWindowsKey(RootKey root, std::string_view path) {
 
 bool IsCurrentVersionKey(RootKey root, std::string_view path) {
   return root == RootKey::LocalMachine && SameRegistryName(path, kCurrentVersionKey);
-}
-
-// RegQueryValueExA's answer for a stored value.
-long Answer(ValueType storedType, const std::vector<std::uint8_t>& stored, ValueType* type, std::uint8_t* data,
-            std::uint32_t* size) {
-  if (type) *type = storedType;
-  if (!size) return data ? ERROR_INVALID_DATA : ERROR_SUCCESS;
-  const auto length = static_cast<std::uint32_t>(stored.size());
-  if (data && *size < length) {
-    *size = length;
-    return ERROR_MORE_DATA;
-  }
-  if (data && length) std::memcpy(data, stored.data(), length);
-  *size = length;
-  return ERROR_SUCCESS;
 }
 
 std::optional<std::time_t> RootBirthTime() {
@@ -87,9 +69,9 @@ long IdentityRegistry::QueryValue(RootKey root, std::string_view path, std::stri
                                   std::uint8_t* data, std::uint32_t* size) {
   if (!IsCurrentVersionKey(root, path)) return ERROR_FILE_NOT_FOUND;
   if (SameRegistryName(name, "RegisteredOwner") && owner_)
-    return Answer(ValueType::String, *owner_, type, data, size);
+    return CopyValueOut(ValueType::String, *owner_, type, data, size);
   if (SameRegistryName(name, "FirstInstallDateTime") && installDate_)
-    return Answer(ValueType::Binary, *installDate_, type, data, size);
+    return CopyValueOut(ValueType::Binary, *installDate_, type, data, size);
   return ERROR_FILE_NOT_FOUND;
 }
 

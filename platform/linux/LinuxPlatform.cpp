@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxPlatform.h"
 
+#include "platform/RegistryKeys.h"
 #include "platform/linux/AutostartRegistry.h"
 #include "platform/linux/DesktopShell.h"
 #include "platform/linux/IdentityRegistry.h"
@@ -13,8 +14,6 @@
 namespace platform {
 
 namespace {
-constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-constexpr const char* kWindowsKey = "SOFTWARE\\Microsoft\\Windows";
 
 AutostartRegistry MakeAutostart() {
   AutostartFolders folders = DefaultAutostartFolders();
@@ -37,9 +36,9 @@ struct LinuxPlatform::Parts {
 LinuxPlatform::LinuxPlatform() : parts_(std::make_unique<Parts>()) {
   Parts& p = *parts_;
   // The Run keys lie below the identity key: mount them first, the first match wins.
-  p.registry.Mount(RootKey::CurrentUser, kRunKey, p.autostart);
-  p.registry.Mount(RootKey::LocalMachine, kRunKey, p.autostart);
-  p.registry.Mount(RootKey::LocalMachine, kWindowsKey, p.identity);
+  p.registry.Mount(RootKey::CurrentUser, std::string(kRunKey), p.autostart);
+  p.registry.Mount(RootKey::LocalMachine, std::string(kRunKey), p.autostart);
+  p.registry.Mount(RootKey::LocalMachine, std::string(kWindowsKey), p.identity);
   p.registry.Mount(RootKey::PerformanceData, "", p.perfData);
   services_ = Services{&p.system, &p.thunk16, &p.registry, &p.atoms, &p.process, &p.shell};
 }

@@ -9,19 +9,14 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "platform/AsciiCase.h"
+
 namespace platform {
 
 namespace {
 
 constexpr std::size_t kMaxAtomName = 255;     // as Win32
 constexpr std::size_t kMaxReadableName = 160;  // keeps file names well below NAME_MAX
-
-std::string Fold(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return folded;
-}
 
 std::uint64_t Fnv1a(std::string_view text) {
   std::uint64_t hash = 14695981039346656037ull;
@@ -102,7 +97,7 @@ LockFileAtoms::~LockFileAtoms() {
 }
 
 std::string LockFileAtoms::LockFilePath(std::string_view name) const {
-  return folder_ + "/" + SafeFileName(Fold(name));
+  return folder_ + "/" + SafeFileName(FoldAscii(name));
 }
 
 bool LockFileAtoms::Usable(std::string_view name) const {
@@ -123,7 +118,7 @@ ATOM LockFileAtoms::NextFreeAtom() {
 
 ATOM LockFileAtoms::GlobalFindAtom(std::string_view name) {
   if (!Usable(name)) return 0;
-  const std::string folded = Fold(name);
+  const std::string folded = FoldAscii(name);
   if (ATOM own = FindHeld(folded)) return own;
   const std::string path = LockFilePath(name);
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -137,7 +132,7 @@ ATOM LockFileAtoms::GlobalFindAtom(std::string_view name) {
 
 ATOM LockFileAtoms::GlobalAddAtom(std::string_view name) {
   if (!Usable(name)) return 0;
-  std::string folded = Fold(name);
+  std::string folded = FoldAscii(name);
   if (ATOM own = FindHeld(folded)) {
     ++held_[own].references;
     return own;

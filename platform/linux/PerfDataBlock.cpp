@@ -2,23 +2,18 @@
 
 #include <algorithm>
 
+#include "platform/PerfDataLayout.h"
 #include "platform/SystemTime.h"
 
 namespace platform {
 
 namespace {
 
-constexpr std::uint32_t kBlockSize = 88;     // PERF_DATA_BLOCK without a system name
-constexpr std::uint32_t kObjectSize = 64;    // PERF_OBJECT_TYPE
-constexpr std::uint32_t kCounterSize = 40;   // PERF_COUNTER_DEFINITION
-constexpr std::uint32_t kInstanceSize = 24;  // PERF_INSTANCE_DEFINITION before its name
-constexpr std::uint32_t kCounterBlockSize = 16;  // PERF_COUNTER_BLOCK, padding, the 64-bit value
+using namespace perfdata_layout;
+
+// The counter block this writer makes: PERF_COUNTER_BLOCK, padding, the 64-bit value.
+constexpr std::uint32_t kCounterBlockSize = 16;
 constexpr std::uint32_t kValueOffset = 8;
-constexpr std::uint32_t kProcessorObjectIndex = 238;
-constexpr std::uint32_t kProcessorTimeIndex = 6;
-constexpr std::uint32_t kPerfDetailNovice = 100;
-constexpr std::uint32_t kPerf100NsecTimerInv = 0x21510500;  // PERF_100NSEC_TIMER_INV
-constexpr std::uint32_t kPerfNoUniqueId = 0xFFFFFFFF;
 
 class Writer {
  public:
@@ -60,7 +55,7 @@ void BuildProcessorPerfData(std::int64_t fileTime, std::span<const ProcessorPerf
                             std::vector<std::uint8_t>& block) {
   std::size_t instancesLength = 0;
   for (const auto& p : processors) instancesLength += InstanceLength(p.number) + kCounterBlockSize;
-  const std::size_t objectLength = kObjectSize + kCounterSize + instancesLength;
+  const std::size_t objectLength = kObjectSize + kCounterDefinitionSize + instancesLength;
   block.resize(kBlockSize + objectLength);
   std::fill(block.begin(), block.end(), std::uint8_t{0});
   Writer w(block);
@@ -68,49 +63,49 @@ void BuildProcessorPerfData(std::int64_t fileTime, std::span<const ProcessorPerf
   SystemTime time;
   FileTimeToSystemTime(fileTime, time);
   const char16_t signature[4] = {u'P', u'E', u'R', u'F'};
-  for (int i = 0; i < 4; ++i) w.U16(2 * i, signature[i]);
-  w.U32(8, 1);   // LittleEndian
-  w.U32(12, 1);  // Version
-  w.U32(16, 1);  // Revision
-  w.U32(20, static_cast<std::uint32_t>(block.size()));
-  w.U32(24, kBlockSize);  // HeaderLength
-  w.U32(28, 1);           // NumObjectTypes
-  w.U32(32, 0);           // DefaultObject
+  for (int i = 0; i < 4; ++i) w.U16(kBlockSignature + 2 * i, signature[i]);
+  w.U32(kBlockLittleEndian, 1);
+  w.U32(kBlockVersion, 1);
+  w.U32(kBlockRevision, 1);
+  w.U32(kBlockTotalByteLength, static_cast<std::uint32_t>(block.size()));
+  w.U32(kBlockHeaderLength, kBlockSize);
+  w.U32(kBlockNumObjectTypes, 1);
+  w.U32(kBlockDefaultObject, 0);
   const std::uint16_t fields[8] = {time.wYear, time.wMonth,  time.wDayOfWeek, time.wDay,
                                    time.wHour, time.wMinute, time.wSecond,    time.wMilliseconds};
-  for (int i = 0; i < 8; ++i) w.U16(36 + 2 * static_cast<std::size_t>(i), fields[i]);
-  w.U64(72, static_cast<std::uint64_t>(fileTime));  // PerfTime100nSec
+  for (int i = 0; i < 8; ++i) w.U16(kBlockSystemTime + 2 * static_cast<std::size_t>(i), fields[i]);
+  w.U64(kBlockPerfTime100nSec, static_cast<std::uint64_t>(fileTime));
 
   const std::size_t object = kBlockSize;
-  w.U32(object + 0, static_cast<std::uint32_t>(objectLength));       // TotalByteLength
-  w.U32(object + 4, kObjectSize + kCounterSize);                     // DefinitionLength
-  w.U32(object + 8, kObjectSize);                                    // HeaderLength
-  w.U32(object + 12, kProcessorObjectIndex);                         // ObjectNameTitleIndex
-  w.U32(object + 20, kProcessorObjectIndex + 1);                     // ObjectHelpTitleIndex
-  w.U32(object + 28, kPerfDetailNovice);                             // DetailLevel
-  w.U32(object + 32, 1);                                             // NumCounters
-  w.U32(object + 36, 0);                                             // DefaultCounter
-  w.U32(object + 40, static_cast<std::uint32_t>(processors.size()));  // NumInstances
+  w.U32(object + kObjectTotalByteLength, static_cast<std::uint32_t>(objectLength));
+  w.U32(object + kObjectDefinitionLength, kObjectSize + kCounterDefinitionSize);
+  w.U32(object + kObjectHeaderLength, kObjectSize);
+  w.U32(object + kObjectNameTitleIndex, kProcessorObjectIndex);
+  w.U32(object + kObjectHelpTitleIndex, kProcessorObjectIndex + 1);
+  w.U32(object + kObjectDetailLevel, kPerfDetailNovice);
+  w.U32(object + kObjectNumCounters, 1);
+  w.U32(object + kObjectDefaultCounter, 0);
+  w.U32(object + kObjectNumInstances, static_cast<std::uint32_t>(processors.size()));
 
   const std::size_t counter = object + kObjectSize;
-  w.U32(counter + 0, kCounterSize);             // ByteLength
-  w.U32(counter + 4, kProcessorTimeIndex);      // CounterNameTitleIndex
-  w.U32(counter + 12, kProcessorTimeIndex + 1);  // CounterHelpTitleIndex
-  w.U32(counter + 24, kPerfDetailNovice);       // DetailLevel
-  w.U32(counter + 28, kPerf100NsecTimerInv);    // CounterType
-  w.U32(counter + 32, 8);                       // CounterSize
-  w.U32(counter + 36, kValueOffset);            // CounterOffset
+  w.U32(counter + kCounterByteLength, kCounterDefinitionSize);
+  w.U32(counter + kCounterNameTitleIndex, kProcessorTimeCounterIndex);
+  w.U32(counter + kCounterHelpTitleIndex, kProcessorTimeCounterIndex + 1);
+  w.U32(counter + kCounterDetailLevel, kPerfDetailNovice);
+  w.U32(counter + kCounterType, kPerf100NsecTimerInv);
+  w.U32(counter + kCounterSize, 8);
+  w.U32(counter + kCounterOffset, kValueOffset);
 
-  std::size_t instance = counter + kCounterSize;
+  std::size_t instance = counter + kCounterDefinitionSize;
   for (const auto& p : processors) {
     const std::uint32_t length = InstanceLength(p.number);
-    w.U32(instance + 0, length);            // ByteLength
-    w.U32(instance + 12, kPerfNoUniqueId);  // UniqueID
-    w.U32(instance + 16, kInstanceSize);    // NameOffset
-    w.U32(instance + 20, NameLength(p.number));
+    w.U32(instance + kInstanceByteLength, length);
+    w.U32(instance + kInstanceUniqueId, kPerfNoUniqueId);
+    w.U32(instance + kInstanceNameOffset, kInstanceSize);
+    w.U32(instance + kInstanceNameLength, NameLength(p.number));
     WriteName(w, instance + kInstanceSize, p.number);
     const std::size_t counterBlock = instance + length;
-    w.U32(counterBlock, kCounterBlockSize);
+    w.U32(counterBlock + kCounterBlockByteLength, kCounterBlockSize);
     w.U64(counterBlock + kValueOffset, p.counter);
     instance = counterBlock + kCounterBlockSize;
   }

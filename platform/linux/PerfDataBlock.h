@@ -1,6 +1,6 @@
 #pragma once
 // The performance data of the processors in the published PERF_DATA_BLOCK
-// layout: one "Processor" object (name index 238) with one 64-bit counter
+// layout (platform/PerfDataLayout.h): one "Processor" object (name index 238) with one 64-bit counter
 // definition (name index 6, the idle time in 100-ns units) and one instance,
 // named by its number, per processor.
 #include <cstdint>

@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
-#include <cstring>
 #include <utility>
 
 #include "platform/Error.h"
+#include "platform/RegistryValue.h"
 #include "platform/linux/PerfDataBlock.h"
 #include "platform/linux/ProcRoot.h"
 
@@ -37,17 +37,9 @@ long PerfDataRegistry::OpenKey(RootKey root, std::string_view path, bool) {
 long PerfDataRegistry::QueryValue(RootKey root, std::string_view path, std::string_view name, ValueType* type,
                                   std::uint8_t* data, std::uint32_t* size) {
   if (!IsRootKey(root, path) || name != "238") return ERROR_FILE_NOT_FOUND;
-  if (!size) return data ? ERROR_INVALID_DATA : ERROR_SUCCESS;
-  const std::vector<std::uint8_t>& block = ReadBlock();
-  if (type) *type = ValueType::Binary;
-  const auto length = static_cast<std::uint32_t>(block.size());
-  if (data && *size < length) {
-    *size = length;
-    return ERROR_MORE_DATA;
-  }
-  if (data) std::memcpy(data, block.data(), length);
-  *size = length;
-  return ERROR_SUCCESS;
+  // Without a size nothing is copied: no need to gather the block.
+  if (!size) return CopyValueOut(ValueType::Binary, {}, type, data, size);
+  return CopyValueOut(ValueType::Binary, ReadBlock(), type, data, size);
 }
 
 long PerfDataRegistry::SetValue(RootKey, std::string_view, std::string_view, ValueType, const std::uint8_t*,

@@ -1,27 +1,16 @@
 #include "platform/linux/UserConfigFolder.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
-#include <vector>
+
+#include "platform/linux/UserAccount.h"
 
 namespace platform {
 
 namespace {
 
 std::string PasswordDatabaseHome() {
-  long bufferSize = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(bufferSize > 0 ? static_cast<std::size_t>(bufferSize) : 16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  int rc = 0;
-  while ((rc = ::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
-         buffer.size() < (1u << 20))
-    buffer.resize(buffer.size() * 2);
-  if (rc != 0 || !found || !found->pw_dir) return {};
-  return found->pw_dir;
+  const auto entry = EffectiveUserEntry();
+  return entry ? entry->home : std::string();
 }
 
 std::string WithoutTrailingSlashes(std::string_view folder) {

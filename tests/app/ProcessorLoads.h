@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/fake/FakeRegistry.h"
+#include "fake/FakeRegistry.h"
 
 namespace app_test {
 

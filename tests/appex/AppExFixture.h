@@ -11,9 +11,9 @@
 #include "framework/Application.h"
 #include "framework/ApplicationWindow.h"
 #include "framework/Dialogs.h"
-#include "platform/fake/FakeAtoms.h"
-#include "platform/fake/FakeProcess.h"
-#include "platform/fake/FakeRegistry.h"
+#include "fake/FakeAtoms.h"
+#include "fake/FakeProcess.h"
+#include "fake/FakeRegistry.h"
 
 struct Message {
   unsigned msg;

@@ -28,8 +28,8 @@ std::string Entry(const std::string& program) { return *platform::MakeAutostartE
 class AutoRunnerOnFoldersTest : public testing::Test {
  protected:
   AutoRunnerOnFoldersTest() {
-    router.Mount(RootKey::CurrentUser, std::string(platform::kAutostartRunKey), autostart);
-    router.Mount(RootKey::LocalMachine, std::string(platform::kAutostartRunKey), autostart);
+    router.Mount(RootKey::CurrentUser, std::string(platform::kRunKey), autostart);
+    router.Mount(RootKey::LocalMachine, std::string(platform::kRunKey), autostart);
   }
 
   // The main form's stored settings, applied in their order while loading.

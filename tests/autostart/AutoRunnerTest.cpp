@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "components/AutoRunner.h"
-#include "platform/fake/FakeRegistry.h"
+#include "fake/FakeRegistry.h"
 
 namespace {
 

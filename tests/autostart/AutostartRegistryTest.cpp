@@ -23,7 +23,7 @@ using platform::ERROR_FILE_NOT_FOUND;
 using platform::ERROR_INVALID_DATA;
 using platform::ERROR_MORE_DATA;
 using platform::ERROR_SUCCESS;
-using platform::kAutostartRunKey;
+using platform::kRunKey;
 using platform::RootKey;
 using platform::ValueType;
 
@@ -33,7 +33,7 @@ constexpr RootKey kMachine = RootKey::LocalMachine;
 long SetString(platform::IRegistry& registry, RootKey root, std::string_view name, std::string_view program) {
   std::string data(program);
   data.push_back('\0');
-  return registry.SetValue(root, kAutostartRunKey, name, ValueType::String,
+  return registry.SetValue(root, kRunKey, name, ValueType::String,
                            reinterpret_cast<const std::uint8_t*>(data.data()), static_cast<std::uint32_t>(data.size()));
 }
 
@@ -41,10 +41,10 @@ long SetString(platform::IRegistry& registry, RootKey root, std::string_view nam
 std::optional<std::string> QueryString(platform::IRegistry& registry, RootKey root, std::string_view name) {
   ValueType type = ValueType::None;
   std::uint32_t size = 0;
-  if (registry.QueryValue(root, kAutostartRunKey, name, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
+  if (registry.QueryValue(root, kRunKey, name, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
   EXPECT_EQ(type, ValueType::String);
   std::vector<std::uint8_t> data(size);
-  EXPECT_EQ(registry.QueryValue(root, kAutostartRunKey, name, &type, data.data(), &size), ERROR_SUCCESS);
+  EXPECT_EQ(registry.QueryValue(root, kRunKey, name, &type, data.data(), &size), ERROR_SUCCESS);
   EXPECT_TRUE(!data.empty() && data.back() == 0) << "terminating zero";
   return std::string(data.begin(), data.end() - 1);
 }
@@ -78,7 +78,7 @@ TEST_F(AutostartRegistryTest, OnlyTheRunKeysExist) {
     bool create;
     long expected;
   };
-  const std::string run(kAutostartRunKey);
+  const std::string run(kRunKey);
   for (const Case& c : {Case{kUser, run, false, ERROR_SUCCESS}, Case{kMachine, run, false, ERROR_SUCCESS},
                         Case{kUser, run, true, ERROR_SUCCESS},
                         Case{kUser, "SOFTWARE\\microsoft\\WINDOWS\\currentversion\\run", false, ERROR_SUCCESS},
@@ -126,7 +126,7 @@ TEST_F(AutostartRegistryTest, RefusedValuesWriteNothing) {
   EXPECT_EQ(SetString(registry, kUser, "Quobal", "/a\nb"), ERROR_INVALID_DATA);
   EXPECT_EQ(SetString(registry, kUser, "Quobal", ""), ERROR_INVALID_DATA);
   const std::uint8_t dword[4] = {1, 0, 0, 0};
-  EXPECT_EQ(registry.SetValue(kUser, kAutostartRunKey, "Quobal", ValueType::DWord, dword, 4), ERROR_INVALID_DATA);
+  EXPECT_EQ(registry.SetValue(kUser, kRunKey, "Quobal", ValueType::DWord, dword, 4), ERROR_INVALID_DATA);
   EXPECT_EQ(SetString(registry, RootKey::PerformanceData, "Quobal", "/q"), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(folders.Tree(), before);
 }
@@ -144,7 +144,7 @@ TEST_F(AutostartRegistryTest, NamesThatWouldLeaveTheFolderAreRefused) {
     for (const RootKey root : {kUser, kMachine}) {
       EXPECT_EQ(SetString(registry, root, name, "/q"), ERROR_INVALID_DATA) << name;
       EXPECT_EQ(QueryString(registry, root, name), std::nullopt) << name;
-      EXPECT_EQ(registry.DeleteValue(root, kAutostartRunKey, name), ERROR_FILE_NOT_FOUND) << name;
+      EXPECT_EQ(registry.DeleteValue(root, kRunKey, name), ERROR_FILE_NOT_FOUND) << name;
     }
   }
   EXPECT_EQ(folders.Tree(), before);
@@ -164,7 +164,7 @@ TEST_F(AutostartRegistryTest, WriteAndDeleteReplaceALinkNotItsTarget) {
 
   std::filesystem::remove(UserFile());
   std::filesystem::create_symlink(target, UserFile());
-  EXPECT_EQ(registry.DeleteValue(kUser, kAutostartRunKey, "Quobal"), ERROR_SUCCESS);
+  EXPECT_EQ(registry.DeleteValue(kUser, kRunKey, "Quobal"), ERROR_SUCCESS);
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(UserFile())));
   EXPECT_EQ(ReadTextFile(target), Entry("/shared/q"));
 }
@@ -176,9 +176,9 @@ TEST_F(AutostartRegistryTest, QueryGivesTheLengthWhenTheBufferIsShort) {
   ValueType type = ValueType::None;
   std::uint8_t data[4] = {};
   std::uint32_t size = sizeof data;
-  EXPECT_EQ(registry.QueryValue(kMachine, kAutostartRunKey, "Quobal", &type, data, &size), ERROR_MORE_DATA);
+  EXPECT_EQ(registry.QueryValue(kMachine, kRunKey, "Quobal", &type, data, &size), ERROR_MORE_DATA);
   EXPECT_EQ(size, 7u);
-  EXPECT_EQ(registry.QueryValue(kMachine, kAutostartRunKey, "Quobal", nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  EXPECT_EQ(registry.QueryValue(kMachine, kRunKey, "Quobal", nullptr, nullptr, nullptr), ERROR_SUCCESS);
 }
 
 TEST_F(AutostartRegistryTest, EntriesThatDoNotStartTheProgramReadAsAbsent) {
@@ -201,10 +201,10 @@ TEST_F(AutostartRegistryTest, EntriesThatDoNotStartTheProgramReadAsAbsent) {
 TEST_F(AutostartRegistryTest, DeleteRemovesTheFileWhateverItHolds) {
   MakeUserFolder();
   WriteTextFile(UserFile(), Entry("/bin/q") + "Hidden=true\n");
-  EXPECT_EQ(registry.DeleteValue(kUser, kAutostartRunKey, "Quobal"), ERROR_SUCCESS);
+  EXPECT_EQ(registry.DeleteValue(kUser, kRunKey, "Quobal"), ERROR_SUCCESS);
   EXPECT_FALSE(std::filesystem::exists(UserFile()));
-  EXPECT_EQ(registry.DeleteValue(kUser, kAutostartRunKey, "Quobal"), ERROR_FILE_NOT_FOUND);
-  EXPECT_EQ(registry.DeleteValue(kMachine, std::string(kAutostartRunKey) + "Once", "Quobal"), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(registry.DeleteValue(kUser, kRunKey, "Quobal"), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(registry.DeleteValue(kMachine, std::string(kRunKey) + "Once", "Quobal"), ERROR_FILE_NOT_FOUND);
 }
 
 // The desktop starts the user's entry in place of the system's of the same name.
@@ -226,7 +226,7 @@ TEST_F(AutostartRegistryTest, ReadOnlySystemFolderRefusesAndKeepsItsEntry) {
   const int status = RunUnprivileged([&] {
     if (SetString(registry, kMachine, "Quobal", "/other/q") != ERROR_ACCESS_DENIED) return 1;
     if (SetString(registry, kMachine, "New", "/other/q") != ERROR_ACCESS_DENIED) return 2;
-    if (registry.DeleteValue(kMachine, kAutostartRunKey, "Quobal") != ERROR_ACCESS_DENIED) return 3;
+    if (registry.DeleteValue(kMachine, kRunKey, "Quobal") != ERROR_ACCESS_DENIED) return 3;
     if (QueryString(registry, kMachine, "Quobal") != "/usr/bin/q") return 4;
     return 0;
   });
@@ -246,10 +246,10 @@ TEST_F(AutostartRegistryTest, UsersFolderThatCannotBeMadeRefuses) {
 TEST_F(AutostartRegistryTest, WithoutAHomeNothingIsWrittenAnywhere) {
   AutostartRegistry homeless("", folders.System());
   const bool rootHadEntry = std::filesystem::exists("/Quobal.desktop");
-  EXPECT_EQ(homeless.OpenKey(kUser, kAutostartRunKey, false), ERROR_SUCCESS);
+  EXPECT_EQ(homeless.OpenKey(kUser, kRunKey, false), ERROR_SUCCESS);
   EXPECT_EQ(SetString(homeless, kUser, "Quobal", "/bin/q"), ERROR_ACCESS_DENIED);
   EXPECT_EQ(QueryString(homeless, kUser, "Quobal"), std::nullopt);
-  EXPECT_EQ(homeless.DeleteValue(kUser, kAutostartRunKey, "Quobal"), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(homeless.DeleteValue(kUser, kRunKey, "Quobal"), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(std::filesystem::exists("/Quobal.desktop"), rootHadEntry);
   EXPECT_EQ(SetString(homeless, kMachine, "Quobal", "/bin/q"), ERROR_SUCCESS);
 }

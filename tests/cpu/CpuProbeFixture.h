@@ -10,8 +10,8 @@
 #include "framework/Exception.h"
 #include "measure/untCPU.h"
 #include "platform/Services.h"
-#include "platform/fake/FakeRegistry.h"
-#include "platform/fake/FakeSystem.h"
+#include "fake/FakeRegistry.h"
+#include "fake/FakeSystem.h"
 
 namespace cputest {
 

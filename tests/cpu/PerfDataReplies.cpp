@@ -1,13 +1,16 @@
 #include "PerfDataReplies.h"
 
-#include <cstring>
+#include "platform/PerfDataLayout.h"
+#include "platform/RegistryValue.h"
 
 namespace cputest {
 
 namespace {
 
-constexpr std::size_t kObjectHeader = 64;
-constexpr std::size_t kDefinition = 40;
+using namespace platform::perfdata_layout;
+
+constexpr std::size_t kObjectHeader = kObjectSize;
+constexpr std::size_t kDefinition = kCounterDefinitionSize;
 constexpr std::size_t kInstance = 32;  // definition and a padded name
 constexpr std::size_t kSlotsStart = 8;
 
@@ -40,11 +43,11 @@ platform::SystemTime SystemTimeAt(std::int64_t fileTime) {
 Reply BuildReply(const platform::SystemTime& time, const std::vector<PerfObject>& objects) {
   Reply r;
   r.bytes.assign(kBlockHeaderLength, 0);
-  Put32(r.bytes, 24, kBlockHeaderLength);
-  Put32(r.bytes, 28, static_cast<std::uint32_t>(objects.size()));
+  Put32(r.bytes, platform::perfdata_layout::kBlockHeaderLength, cputest::kBlockHeaderLength);
+  Put32(r.bytes, kBlockNumObjectTypes, static_cast<std::uint32_t>(objects.size()));
   const std::uint16_t fields[8] = {time.wYear, time.wMonth,  time.wDayOfWeek, time.wDay,
                                    time.wHour, time.wMinute, time.wSecond,    time.wMilliseconds};
-  for (std::size_t i = 0; i < 8; ++i) Put16(r.bytes, 36 + 2 * i, fields[i]);
+  for (std::size_t i = 0; i < 8; ++i) Put16(r.bytes, kBlockSystemTime + 2 * i, fields[i]);
 
   for (const PerfObject& wanted : objects) {
     const std::size_t object = r.bytes.size();
@@ -55,30 +58,31 @@ Reply BuildReply(const platform::SystemTime& time, const std::vector<PerfObject>
     r.bytes.resize(object + total, 0);
     r.objects.push_back(object);
     const bool first = r.objects.size() == 1;
-    Put32(r.bytes, object + 0, static_cast<std::uint32_t>(total));
-    Put32(r.bytes, object + 4, static_cast<std::uint32_t>(definitionLength));
-    Put32(r.bytes, object + 8, kObjectHeader);
-    Put32(r.bytes, object + 12, wanted.nameIndex);
-    Put32(r.bytes, object + 32, static_cast<std::uint32_t>(slots));
-    Put32(r.bytes, object + 40,
+    Put32(r.bytes, object + kObjectTotalByteLength, static_cast<std::uint32_t>(total));
+    Put32(r.bytes, object + kObjectDefinitionLength, static_cast<std::uint32_t>(definitionLength));
+    Put32(r.bytes, object + kObjectHeaderLength, kObjectHeader);
+    Put32(r.bytes, object + kObjectNameTitleIndex, wanted.nameIndex);
+    Put32(r.bytes, object + kObjectNumCounters, static_cast<std::uint32_t>(slots));
+    Put32(r.bytes, object + kObjectNumInstances,
           static_cast<std::uint32_t>(wanted.numInstances.value_or(static_cast<std::int32_t>(wanted.loadCounters.size()))));
     for (std::size_t k = 0; k < slots; ++k) {
       const std::size_t definition = object + kObjectHeader + kDefinition * k;
       if (first) r.definitions.push_back(definition);
-      Put32(r.bytes, definition + 0, kDefinition);
-      Put32(r.bytes, definition + 4, wanted.counterIndices[k]);
-      Put32(r.bytes, definition + 36, static_cast<std::uint32_t>(kSlotsStart + 8 * k));
+      Put32(r.bytes, definition + kCounterByteLength, kDefinition);
+      Put32(r.bytes, definition + kCounterNameTitleIndex, wanted.counterIndices[k]);
+      Put32(r.bytes, definition + kCounterOffset, static_cast<std::uint32_t>(kSlotsStart + 8 * k));
     }
     std::size_t instance = object + definitionLength;
     for (std::int64_t value : wanted.loadCounters) {
       if (first) r.instances.push_back(instance);
-      Put32(r.bytes, instance, kInstance);
+      Put32(r.bytes, instance + kInstanceByteLength, kInstance);
       const std::size_t block = instance + kInstance;
       if (first) r.counterBlocks.push_back(block);
-      Put32(r.bytes, block, static_cast<std::uint32_t>(counterBlock));
+      Put32(r.bytes, block + kCounterBlockByteLength, static_cast<std::uint32_t>(counterBlock));
       for (std::size_t k = 0; k < slots; ++k)
         Put64(r.bytes, block + kSlotsStart + 8 * k,
-              wanted.counterIndices[k] == 6 ? static_cast<std::uint64_t>(value) : ~std::uint64_t{0});
+              wanted.counterIndices[k] == kProcessorTimeCounterIndex ? static_cast<std::uint64_t>(value)
+                                                                      : ~std::uint64_t{0});
       instance = block + counterBlock;
     }
   }
@@ -93,18 +97,11 @@ Reply ProcessorReply(std::int64_t fileTime, std::vector<std::int64_t> counters) 
 
 PerfDataServer::PerfDataServer(platform::FakeRegistry& registry) {
   registry.OnQuery(platform::RootKey::PerformanceData, "",
-                   [this](std::string_view name, platform::ValueType*, std::uint8_t* data, std::uint32_t* size) {
+                   [this](std::string_view name, platform::ValueType* type, std::uint8_t* data, std::uint32_t* size) {
                      if (name != "238") return platform::ERROR_FILE_NOT_FOUND;
                      offered.push_back(*size);
                      if (failure) return *failure;
-                     const auto length = static_cast<std::uint32_t>(reply.size());
-                     if (*size < length) {
-                       *size = length;
-                       return platform::ERROR_MORE_DATA;
-                     }
-                     std::memcpy(data, reply.data(), length);
-                     *size = length;
-                     return platform::ERROR_SUCCESS;
+                     return platform::CopyValueOut(platform::ValueType::Binary, reply, type, data, size);
                    });
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/SystemTime.h"
-#include "platform/fake/FakeRegistry.h"
+#include "fake/FakeRegistry.h"
 
 namespace cputest {
 

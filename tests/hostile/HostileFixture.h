@@ -15,9 +15,9 @@
 
 #include "app/main/untMain.h"
 #include "framework/Dialogs.h"
-#include "platform/fake/FakeAtoms.h"
-#include "platform/fake/FakeProcess.h"
-#include "platform/fake/FakeShell.h"
+#include "fake/FakeAtoms.h"
+#include "fake/FakeProcess.h"
+#include "fake/FakeShell.h"
 #include "platform/linux/LinuxPlatform.h"
 
 namespace hostile_test {

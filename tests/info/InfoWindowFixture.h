@@ -7,7 +7,7 @@
 
 #include "framework/ExtCtrls.h"
 #include "info/untInfo.h"
-#include "platform/fake/FakeShell.h"
+#include "fake/FakeShell.h"
 
 class InfoWindow : public testing::Test {
  protected:

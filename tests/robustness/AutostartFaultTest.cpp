@@ -46,8 +46,8 @@ class AutostartFaultTest : public FormFixture, public testing::WithParamInterfac
     FormFixture::SetUp();
     std::filesystem::create_directories(dir / "etc/xdg/autostart");
     std::filesystem::create_directories(dir / "home");
-    router.Mount(platform::RootKey::CurrentUser, std::string(platform::kAutostartRunKey), autostart);
-    router.Mount(platform::RootKey::LocalMachine, std::string(platform::kAutostartRunKey), autostart);
+    router.Mount(platform::RootKey::CurrentUser, std::string(platform::kRunKey), autostart);
+    router.Mount(platform::RootKey::LocalMachine, std::string(platform::kRunKey), autostart);
     formRegistry = &router;
   }
 

@@ -11,12 +11,12 @@
 
 #include "app/main/untMain.h"
 #include "framework/Dialogs.h"
-#include "platform/fake/FakeAtoms.h"
-#include "platform/fake/FakeProcess.h"
-#include "platform/fake/FakeRegistry.h"
-#include "platform/fake/FakeShell.h"
-#include "platform/fake/FakeSystem.h"
-#include "platform/fake/FakeThunk16.h"
+#include "fake/FakeAtoms.h"
+#include "fake/FakeProcess.h"
+#include "fake/FakeRegistry.h"
+#include "fake/FakeShell.h"
+#include "fake/FakeSystem.h"
+#include "fake/FakeThunk16.h"
 #include "robustness/FaultInjection.h"
 
 namespace robustness {

@@ -11,9 +11,9 @@
 #include "framework/FormatSettings.h"
 #include "measure/sysinfo.h"
 #include "platform/Error.h"
-#include "platform/fake/FakeRegistry.h"
-#include "platform/fake/FakeSystem.h"
-#include "platform/fake/FakeThunk16.h"
+#include "fake/FakeRegistry.h"
+#include "fake/FakeSystem.h"
+#include "fake/FakeThunk16.h"
 
 inline constexpr std::string_view kWindowsKey = "SOFTWARE\\Microsoft\\Windows";
 inline constexpr std::string_view kCurrentVersionKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion";

@@ -1,4 +1,4 @@
-#include "platform/fake/FakeProcess.h"
+#include "fake/FakeProcess.h"
 
 #include <cstdio>
 

@@ -1,8 +1,7 @@
-#include "platform/fake/FakeRegistry.h"
-
-#include <cstring>
+#include "fake/FakeRegistry.h"
 
 #include "platform/RegistryPath.h"
+#include "platform/RegistryValue.h"
 
 namespace platform {
 
@@ -90,16 +89,7 @@ long FakeRegistry::QueryValue(RootKey root, std::string_view path, std::string_v
   if (auto h = handlers_.find(Key(root, path)); h != handlers_.end()) return h->second(name, type, data, size);
   auto v = Get(root, path, name);
   if (!v) return ERROR_FILE_NOT_FOUND;
-  if (type) *type = v->type;
-  if (!size) return data ? ERROR_INVALID_DATA : ERROR_SUCCESS;
-  const auto length = static_cast<std::uint32_t>(v->data.size());
-  if (data && *size < length) {
-    *size = length;
-    return ERROR_MORE_DATA;
-  }
-  if (data && length) std::memcpy(data, v->data.data(), length);
-  *size = length;
-  return ERROR_SUCCESS;
+  return CopyValueOut(v->type, v->data, type, data, size);
 }
 
 long FakeRegistry::SetValue(RootKey root, std::string_view path, std::string_view name, ValueType type,

@@ -1,4 +1,4 @@
-#include "platform/fake/FakeThunk16.h"
+#include "fake/FakeThunk16.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/fake/FakeSystem.h"
+#include "fake/FakeSystem.h"
 
 #include "platform/Error.h"
 

@@ -1,4 +1,4 @@
-#include "platform/fake/FakeShell.h"
+#include "fake/FakeShell.h"
 
 namespace platform {
 

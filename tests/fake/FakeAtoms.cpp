@@ -1,15 +1,8 @@
-#include "platform/fake/FakeAtoms.h"
+#include "fake/FakeAtoms.h"
+
+#include "platform/AsciiCase.h"
 
 namespace platform {
-
-namespace {
-std::string Fold(std::string_view name) {
-  std::string folded(name);
-  for (char& c : folded)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return folded;
-}
-}  // namespace
 
 FakeAtoms::FakeAtoms(std::shared_ptr<Table> table) : table_(std::move(table)) {}
 
@@ -17,18 +10,18 @@ FakeAtoms::~FakeAtoms() {
   std::erase_if(table_->entries, [this](const auto& item) { return item.second.owner == this; });
 }
 
-bool FakeAtoms::Exists(std::string_view name) const { return table_->entries.count(Fold(name)) != 0; }
+bool FakeAtoms::Exists(std::string_view name) const { return table_->entries.count(FoldAscii(name)) != 0; }
 
 ATOM FakeAtoms::GlobalFindAtom(std::string_view name) {
   calls_.push_back("Find " + std::string(name));
-  auto it = table_->entries.find(Fold(name));
+  auto it = table_->entries.find(FoldAscii(name));
   return it == table_->entries.end() ? 0 : it->second.atom;
 }
 
 ATOM FakeAtoms::GlobalAddAtom(std::string_view name) {
   calls_.push_back("Add " + std::string(name));
   if (failAdds_ || name.empty() || name.size() > 255) return 0;
-  auto [it, added] = table_->entries.try_emplace(Fold(name));
+  auto [it, added] = table_->entries.try_emplace(FoldAscii(name));
   Entry& entry = it->second;
   if (added) {
     entry = Entry{table_->nextAtom++, this, 0};
