@@ -137,6 +137,17 @@ no_client_window() { [ -z "$(client_windows "$1")" ]; }
 
 process_gone() { ! kill -0 "$1" 2>/dev/null; }
 
+# sigterm_ends PID WHAT [EXIT]: SIGTERM ends the program within 5 s, with exit
+# code EXIT (default 0) rather than by the signal.
+sigterm_ends() {
+  local status=0
+  kill -TERM "$1"
+  check "$2: SIGTERM ends it" wait_for 5 process_gone "$1"
+  end_program "$1"
+  wait "$1" 2>/dev/null || status=$?
+  check "$2: exit code ${3:-0}, not the signal's" test "$status" -eq "${3:-0}"
+}
+
 # icon_center WINDOW: "X Y" of its middle on the screen.
 icon_center() {
   local info x y w h

@@ -59,20 +59,12 @@ ev() {  # ev JS: the result text of the hook's Eval (';' between lines)
   o=${o#(true, }; o=${o%)}; o=${o#[\'\"]}; o=${o%[\'\"]}; printf '%s' "$o"
 }
 SHELL_PID=""
-# the buses and the shell start helpers of their own: found by the runtime folder
-find_own_clients() {
-  local e p
-  for e in $(grep -lzx "XDG_RUNTIME_DIR=$RUN/rt" /proc/[0-9]*/environ 2>/dev/null); do
-    p=${e#/proc/}; p=${p%/environ}
-    [ "$p" != $$ ] && [ "$p" != "$BASHPID" ] && echo "$p"
-  done
-}
 finish() {
   # SIGTERM makes the shell crash: it is asked to end
   if [ -n "$SHELL_PID" ] && kill -0 "$SHELL_PID" 2>/dev/null; then
     ev 't.quit()' >/dev/null 2>&1 && wait_for 10 process_gone "$SHELL_PID"
   fi
-  for p in $(find_own_clients); do [[ " ${SNI_PIDS[*]} " == *" $p "* ]] || SNI_PIDS+=("$p"); done
+  adopt_own_clients
   sni_cleanup
 }
 trap finish EXIT

@@ -35,15 +35,7 @@ chmod 700 "$RUN/rt"
 export XDG_RUNTIME_DIR="$RUN/rt" HOME="$RUN/home" XDG_CONFIG_HOME="$RUN/config" XDG_CACHE_HOME="$RUN/cache" \
   WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory LC_ALL=C.UTF-8
 unset DISPLAY WAYLAND_DISPLAY SWAYSOCK DBUS_SESSION_BUS_ADDRESS XDG_SESSION_TYPE QT_QPA_PLATFORM
-# sway starts swaybar itself: not a child of this script, found by its runtime folder
-find_own_clients() {
-  local e p
-  for e in $(grep -lzx "XDG_RUNTIME_DIR=$RUN/rt" /proc/[0-9]*/environ 2>/dev/null); do
-    p=${e#/proc/}; p=${p%/environ}
-    [ "$p" != $$ ] && [ "$p" != "$BASHPID" ] && echo "$p"
-  done
-}
-trap 'for p in $(find_own_clients); do [[ " ${SNI_PIDS[*]} " == *" $p "* ]] || SNI_PIDS+=("$p"); done; sni_cleanup' EXIT
+trap 'adopt_own_clients; sni_cleanup' EXIT
 start_bus "$RUN" || exit 1
 
 # the bar waits for a word from this script: the program comes first

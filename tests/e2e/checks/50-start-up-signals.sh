@@ -4,13 +4,8 @@
 # box_then_sigterm DIR WHAT EXIT: waits for the program's error box, sends
 # SIGTERM and expects an end within 5 s with exit code EXIT (not the signal's).
 box_then_sigterm() {
-  local pid=$APP_PID status=0
-  check "$2: the start-up error box is shown" wait_for 10 has_client_windows "$pid" 1
-  kill -TERM "$pid"
-  check "$2: SIGTERM with the box open ends the program" wait_for 5 process_gone "$pid"
-  end_program "$pid"
-  wait "$pid" 2>/dev/null || status=$?
-  check "$2: it ends with exit code $3, not by the signal" test "$status" -eq "$3"
+  check "$2: the start-up error box is shown" wait_for 10 has_client_windows "$APP_PID" 1
+  sigterm_ends "$APP_PID" "$2, box open" "$3"
 }
 
 # The log cannot be opened: its error box comes while the main form is made.

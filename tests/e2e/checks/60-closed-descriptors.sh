@@ -28,11 +28,6 @@ for way in 0 1 2; do
   E2E_PIDS+=("$pid")
   check "started with $closed: four tray icons" wait_for 10 has_icon_count "$pid" 4
   check "started with $closed: at most one error box" boxes_stay_at_most "$pid" 1 2
-  kill -TERM "$pid"
-  check "started with $closed: SIGTERM ends it" wait_for 5 process_gone "$pid"
-  end_program "$pid"
-  status=0
-  wait "$pid" 2>/dev/null || status=$?
-  check "started with $closed: exit code 0" test "$status" -eq 0
+  sigterm_ends "$pid" "started with $closed"
 done
 check "started with 2>&-: the log went to standard output" grep -q '^Lumitrax Logdatei' "$E2E_TMP/closed-1/stdout.log"

@@ -8,9 +8,4 @@ check "full log: the error box is shown" wait_for 5 has_client_windows "$pid" 1
 sleep 2
 check "full log: one box only, after 20 more refreshes" has_client_windows "$pid" 1
 check "full log: still four tray icons" has_icon_count "$pid" 4
-kill -TERM "$pid"
-check "full log: SIGTERM ends it" wait_for 5 process_gone "$pid"
-end_program "$pid"
-status=0
-wait "$pid" 2>/dev/null || status=$?
-check "full log: exit code 0" test "$status" -eq 0
+sigterm_ends "$pid" "full log"

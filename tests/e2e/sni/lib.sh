@@ -36,6 +36,21 @@ sni_cleanup() {
   wait 2>/dev/null
 }
 
+# find_own_clients: processes started for this run by others (buses, the
+# compositor, the shell), found by the run's runtime folder.
+find_own_clients() {
+  local e p
+  for e in $(grep -lzx "XDG_RUNTIME_DIR=$RUN/rt" /proc/[0-9]*/environ 2>/dev/null); do
+    p=${e#/proc/}; p=${p%/environ}
+    [ "$p" != $$ ] && [ "$p" != "$BASHPID" ] && echo "$p"
+  done
+}
+# adopt_own_clients: adds them to the processes sni_cleanup ends.
+adopt_own_clients() {
+  local p
+  for p in $(find_own_clients); do [[ " ${SNI_PIDS[*]} " == *" $p "* ]] || SNI_PIDS+=("$p"); done
+}
+
 # rerun_in_run_folder SCRIPT RUN VAR: runs SCRIPT again from the run folder
 # RUN (nobody may not reach the source tree), as nobody when started as root
 # (sway and GNOME Shell refuse root), with VAR=RUN telling it where it runs;
