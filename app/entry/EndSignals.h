@@ -4,17 +4,29 @@
 #include <memory>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace lumitrax {
 
 class EndSignals {
  public:
-  explicit EndSignals(std::function<void()> onSignal);
+  // Takes the signals at once, before anything can show a window or a box; a
+  // signal that comes from then on is kept until Deliver. One per process.
+  EndSignals();
   ~EndSignals();
+  EndSignals(const EndSignals&) = delete;
+  EndSignals& operator=(const EndSignals&) = delete;
+
+  // Calls onSignal on the event loop's thread once a signal came (also one
+  // that came before). Needs the application object.
+  void Deliver(std::function<void()> onSignal);
 
  private:
+  void Drain();
+
   std::function<void()> onSignal_;
   std::unique_ptr<QSocketNotifier> notifier_;
+  std::unique_ptr<QTimer> poll_;
 };
 
 }  // namespace lumitrax

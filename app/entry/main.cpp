@@ -27,18 +27,22 @@ int main(int argc, char** argv) {
   }
   // A log on a closed pipe must give a write error, not end the program.
   std::signal(SIGPIPE, SIG_IGN);
+  // Taken before anything can show a window or a box; after the standard
+  // descriptors, so the signals' channel cannot take one of them, and after the
+  // display check, which a signal must still be able to cut short.
+  lumitrax::EndSignals endSignals;
   QApplication qtApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   framework::UseDialogFontThroughout();
 
   // The end of the session and the end signals end the program as the tray
-  // menu's end command does. The signals are taken before anything can show a
-  // box: one that comes while the main form is still being made ends every
-  // box at once, and the end command follows once the form is there.
+  // menu's end command does. A signal that comes while the main form is still
+  // being made ends every box at once, and the end command follows once the
+  // form is there.
   lumitrax::TfrmMain* mainForm = nullptr;
   bool endRequested = false;
   const auto endCommand = [&mainForm] { framework::SafeCall([&mainForm] { mainForm->actShutdown->Execute(); }); };
-  lumitrax::EndSignals endSignals([&] {
+  endSignals.Deliver([&] {
     if (mainForm) return endCommand();
     endRequested = true;
     framework::Application().Terminate();

@@ -3,6 +3,7 @@
 set -uo pipefail
 
 E2E_PIDS=()
+E2E_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_TMP=$(mktemp -d /tmp/lumitrax-e2e.XXXXXX)
 chmod 755 "$E2E_TMP"
 FAILURES=0
@@ -65,12 +66,13 @@ TaskBarShowMEMStatus=0
 TaskBarShowNetStatus=0
 TaskBarShowMailboxStatus=0
 PREFS
+  gcc -O -o "$E2E_TMP/tray-owner" "$E2E_LIB_DIR/tray-owner.c" -lxcb || { echo "tray-owner did not build"; exit 1; }
   ICEWM_PRIVCFG="$E2E_TMP/icewm" icewm >"$E2E_TMP/icewm.log" 2>&1 &
   E2E_PIDS+=($!)
   wait_for 10 tray_exists || { echo "no system tray came up"; exit 1; }
 }
 
-tray_exists() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+tray_exists() { "$E2E_TMP/tray-owner"; }
 
 # new_instance NAME INI_TEXT: a folder with the program and its settings file.
 new_instance() {
