@@ -11,12 +11,10 @@
 
 namespace lumitrax {
 
-namespace pics = pictures;
-
 TfrmInfo::TfrmInfo(framework::TComponent* owner, platform::IShell& shell, std::function<void()> closingRule)
     : TForm(owner), shell_(shell), closingRule_(std::move(closingRule)) {
   SetName("frmInfo");
-  SetClientSize(pics::kInfoFaceSize.width(), pics::kInfoFaceSize.height());
+  SetClientSize(resources::kInfoFaceSize.width(), resources::kInfoFaceSize.height());
   SetBorderless(true);
   SetStayOnTop(true);
   SetCentred(/*onlyFirstTime=*/true);
@@ -52,29 +50,29 @@ void TfrmInfo::CreatePictures() {
   auto picture = [client](QPoint at, QSize size) {
     return new framework::TImage(client, at.x(), at.y(), size.width(), size.height());
   };
-  imgOK = picture({0, 0}, pics::kInfoFaceSize);
+  imgOK = picture({0, 0}, resources::kInfoFaceSize);
 
-  Image1 = picture(pics::kInfoTitleStripAt, pics::kInfoTitleStripSize);
+  Image1 = picture(resources::kInfoTitleStripAt, resources::kInfoTitleStripSize);
   Image1->SetHint("Maustaste drücken, um Fenster zu verschieben");
   Image1->SetOnMouseDown([this](int x, int y) { Image1MouseDown(x, y); });
 
-  Image2 = picture(pics::kInfoCloseBoxAt, pics::kInfoBoxSize);
+  Image2 = picture(resources::kInfoCloseBoxAt, resources::kInfoBoxSize);
   Image2->SetHint("Fenster schließen");
   Image2->SetOnClick([this] { imgOKClick(); });
 
-  Image3 = picture(pics::kInfoShadeBoxAt, pics::kInfoBoxSize);
+  Image3 = picture(resources::kInfoShadeBoxAt, resources::kInfoBoxSize);
   Image3->SetHint("Fenster schließen");
   Image3->SetOnClick([this] { imgOKClick(); });
 
-  btnOKdown = picture(pics::kInfoOkButtonAt, pics::kInfoOkButtonSize);
+  btnOKdown = picture(resources::kInfoOkButtonAt, resources::kInfoOkButtonSize);
 
-  btnOKup = picture(pics::kInfoOkButtonAt, pics::kInfoOkButtonSize);
+  btnOKup = picture(resources::kInfoOkButtonAt, resources::kInfoOkButtonSize);
   btnOKup->SetHint("Fenster schließen");
   btnOKup->SetOnMouseDown([this](int x, int y) { btnOKupMouseDown(x, y); });
   btnOKup->SetOnMouseMove([this](int x, int y) { btnOKupMouseMove(x, y); });
   btnOKup->SetOnMouseUp([this](int x, int y) { btnOKupMouseUp(x, y); });
 
-  Image4 = picture(pics::kInfoMakerLogoAt, pics::kInfoMakerLogoSize);
+  Image4 = picture(resources::kInfoMakerLogoAt, resources::kInfoMakerLogoSize);
   Image4->SetHint("Immer im Blick, was noch frei ist.");
   Image4->setCursor(Qt::PointingHandCursor);
   Image4->SetOnClick([this] { mnuGotoURLClick(); });
@@ -82,24 +80,24 @@ void TfrmInfo::CreatePictures() {
 
 void TfrmInfo::DrawPictures() {
   if (picturesDrawn_) return;
-  imgOK->SetPicture(pics::InfoFacePicture());
-  Image1->SetPicture(pics::InfoTitleStripPicture());
-  Image2->SetPicture(pics::InfoCloseBoxPicture());
-  Image3->SetPicture(pics::InfoShadeBoxPicture());
-  btnOKdown->SetPicture(pics::InfoOkPressedPicture());
-  btnOKup->SetPicture(pics::InfoOkRaisedPicture());
-  Image4->SetPicture(pics::InfoMakerLogoPicture());
+  imgOK->SetPicture(resources::InfoFacePicture());
+  Image1->SetPicture(resources::InfoTitleStripPicture());
+  Image2->SetPicture(resources::InfoCloseBoxPicture());
+  Image3->SetPicture(resources::InfoShadeBoxPicture());
+  btnOKdown->SetPicture(resources::InfoOkPressedPicture());
+  btnOKup->SetPicture(resources::InfoOkRaisedPicture());
+  Image4->SetPicture(resources::InfoMakerLogoPicture());
   picturesDrawn_ = true;
 }
 
 void TfrmInfo::CreateMemo() {
-  Memo1 = new framework::TMemo(Client(), pics::kInfoMemoAt.x(), pics::kInfoMemoAt.y(), pics::kInfoMemoSize.width(),
-                               pics::kInfoMemoSize.height());
+  Memo1 = new framework::TMemo(Client(), resources::kInfoMemoAt.x(), resources::kInfoMemoAt.y(),
+                               resources::kInfoMemoSize.width(), resources::kInfoMemoSize.height());
   Memo1->setReadOnly(true);
   Memo1->setFrameShape(QFrame::NoFrame);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setFocusPolicy(Qt::ClickFocus);  // no tab stop
-  Memo1->SetColours(QColor(pics::kInfoMemoGrey, pics::kInfoMemoGrey, pics::kInfoMemoGrey), Qt::black);
+  Memo1->SetColours(QColor(resources::kInfoMemoGrey, resources::kInfoMemoGrey, resources::kInfoMemoGrey), Qt::black);
   // The desktop's style may draw the thumb nearly in the colour of its track;
   // these two stand apart by more than 4:1.
   framework::SetScrollBarColours(Memo1->verticalScrollBar(), QColor(238, 238, 238), QColor(112, 112, 112));
