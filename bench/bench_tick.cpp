@@ -85,7 +85,7 @@ struct TickWorld {
         minimal(tree.Root(), scratch + "/minimal.log") {
     services = backend->services();
     services.process = &process;
-    untCPU::InitializeUnit(services);
+    measure::InitializeCPUUnit(services);
     framework::Application().SetTitle("Lumitrax");
     applicationWindow = std::make_unique<framework::ApplicationWindow>(framework::Application().Title());
     form = std::make_unique<lumitrax::TfrmMain>(services);
@@ -94,7 +94,7 @@ struct TickWorld {
   ~TickWorld() {
     form.reset();
     applicationWindow.reset();
-    untCPU::FinalizeUnit();
+    measure::FinalizeCPUUnit();
     std::error_code ignored;
     std::filesystem::remove_all(scratch, ignored);
   }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include <QObject>
+#include <QPointer>
 
 namespace framework {
 
@@ -61,6 +62,9 @@ class ApplicationWindow final : public QObject {
   bool taskbarShown_ = true;
   bool active_ = false;
 };
+
+// An application window held by another part: null once the window is destroyed.
+using ApplicationWindowRef = QPointer<ApplicationWindow>;
 
 // Calls a procedure handed back by SetWindowProc; an empty one answers 0.
 std::intptr_t CallWindowProc(const WndProc& proc, unsigned msg, std::uintptr_t wParam, std::intptr_t lParam);

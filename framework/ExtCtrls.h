@@ -1,12 +1,15 @@
 #pragma once
 // A picture control with the mouse events of the originals: positions in the
-// picture's own coordinates; a left press captures the mouse until release.
+// picture's own coordinates; a press captures the mouse until its release,
+// also when a handler hides the picture meanwhile.
 #include <functional>
+#include <memory>
 
 #include <QLabel>
 
 namespace framework {
 
+class PressCapture;
 class TPopupMenu;
 
 using TMouseEvent = std::function<void(int x, int y)>;
@@ -14,6 +17,7 @@ using TMouseEvent = std::function<void(int x, int y)>;
 class TImage : public QLabel {
  public:
   TImage(QWidget* parent, int left, int top, int width, int height);
+  ~TImage() override;
   void SetPicture(const QImage& image);
   void SetHint(std::string_view hint);
   void SetOnClick(std::function<void()> handler) { onClick_ = std::move(handler); }
@@ -29,6 +33,7 @@ class TImage : public QLabel {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   std::function<void()> onClick_;
@@ -37,6 +42,8 @@ class TImage : public QLabel {
   TMouseEvent onMouseUp_;
   TPopupMenu* popupMenu_ = nullptr;
   bool pressedInside_ = false;
+  bool held_ = false;  // from a press the handlers got until its release
+  std::unique_ptr<PressCapture> capture_;
 };
 
 }  // namespace framework

@@ -5,7 +5,11 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPalette>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWindow>
 
 #include "framework/FormWindow.h"
 #include "framework/SafeCall.h"
@@ -115,6 +119,24 @@ void TForm::SetCentred(bool onlyFirstTime) {
 void TForm::SetOnShow(std::function<void()> handler) { window_->onShow = std::move(handler); }
 void TForm::SetOnCloseRequest(std::function<void()> handler) { window_->onCloseRequest = std::move(handler); }
 void TForm::SetCancelHandler(std::function<void()> handler) { window_->onCancel = std::move(handler); }
+
+void TForm::UseButtonFaceColour() {
+  QPalette palette = window_->palette();
+  palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+  window_->setPalette(palette);
+}
+
+void TForm::UseClassicStyle() {
+  QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"));
+  if (!classic) return;
+  classic->setParent(window_.get());
+  window_->setStyle(classic);
+  for (QWidget* widget : window_->findChildren<QWidget*>()) widget->setStyle(classic);
+}
+
+void TForm::StartSystemMove() {
+  if (QWindow* handle = window_->windowHandle()) handle->startSystemMove();
+}
 
 void TForm::ShowModal() {
   window_->closingByProgram = false;

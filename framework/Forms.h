@@ -49,6 +49,15 @@ class TForm : public TComponent {
   void SetOnCloseRequest(std::function<void()> handler);
   // Escape clicks this (the form's cancel button); without one Escape does nothing.
   void SetCancelHandler(std::function<void()> handler);
+  // The window's background in the colour of a button face, as the classic dialogs.
+  void UseButtonFaceColour();
+  // The classic look the layouts were drawn for (group boxes with their title
+  // in the frame line, small check marks), for the window and the controls it
+  // has by now.
+  void UseClassicStyle();
+  // The system moves the window with the pointer until the button is released;
+  // for a press on a control that stands in for the caption.
+  void StartSystemMove();
 
   // Shows the form modally; returns when it has been closed.
   void ShowModal();

@@ -1,5 +1,7 @@
 #include "framework/StdCtrls.h"
 
+#include <QPalette>
+
 #include "framework/SafeCall.h"
 
 namespace framework {
@@ -59,6 +61,13 @@ void TEdit::SetText(std::string_view text) { setText(Caption(text)); }
 
 TMemo::TMemo(QWidget* parent, int left, int top, int width, int height) : QPlainTextEdit(parent) {
   Place(this, left, top, width, height);
+}
+
+void TMemo::SetColours(const QColor& background, const QColor& text) {
+  QPalette colours = palette();
+  colours.setColor(QPalette::Base, background);
+  colours.setColor(QPalette::Text, text);
+  setPalette(colours);
 }
 
 }  // namespace framework

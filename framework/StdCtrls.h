@@ -77,6 +77,7 @@ class TEdit : public QLineEdit {
 class TMemo : public QPlainTextEdit {
  public:
   TMemo(QWidget* parent, int left, int top, int width, int height);
+  void SetColours(const QColor& background, const QColor& text);
 };
 
 }  // namespace framework

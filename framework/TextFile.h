@@ -23,7 +23,8 @@ class TTextFile {
   TTextFile(const TTextFile&) = delete;
   TTextFile& operator=(const TTextFile&) = delete;
 
-  // "" names the standard output. Windows paths on drive C are understood.
+  // "" names the standard output; any other name is mapped to a file by the
+  // platform's path rules (platform/WinPath.h), which understand drive C.
   void AssignFile(std::string name);
   // Opens for writing: an existing file is emptied, a missing one created;
   // others may read it meanwhile. A file that another writer holds open is

@@ -1,61 +1,32 @@
 #include "info/untInfo.h"
 
-#include <QKeyEvent>
-#include <QPalette>
-#include <QScrollBar>
-#include <QWindow>
-
 #include "framework/Actions.h"
 #include "framework/ExtCtrls.h"
 #include "framework/Menus.h"
+#include "framework/PlainEnter.h"
 #include "framework/ScrollBarLook.h"
 #include "framework/StdCtrls.h"
-#include "info/PressCapture.h"
 #include "info/TermsOfUse.h"
 #include "resources/InfoPictures.h"
 
 namespace lumitrax {
 
-namespace pics = pictures;
-
-namespace {
-
-// Enter counts only without Shift, Ctrl or Alt; a focused push button and the
-// dialog's keypad Enter would let some of these through.
-class PlainEnterOnly : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    return enter && (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-  }
-};
-
-}  // namespace
-
 TfrmInfo::TfrmInfo(framework::TComponent* owner, platform::IShell& shell, std::function<void()> closingRule)
     : TForm(owner), shell_(shell), closingRule_(std::move(closingRule)) {
   SetName("frmInfo");
-  SetClientSize(pics::kInfoFaceSize.width(), pics::kInfoFaceSize.height());
+  SetClientSize(resources::kInfoFaceSize.width(), resources::kInfoFaceSize.height());
   SetBorderless(true);
   SetStayOnTop(true);
   SetCentred(/*onlyFirstTime=*/true);
 
-  QWidget* window = Window();
-  QPalette palette = window->palette();
-  palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-  window->setPalette(palette);
-  window->setFont(framework::DialogFont());
-  window->installEventFilter(new PlainEnterOnly(window));
+  UseButtonFaceColour();
+  Window()->setFont(framework::DialogFont());
+  framework::IgnoreModifiedEnter(Window());
 
   CreatePictures();
   Button1 = new framework::TButton(Client(), "Button1", 160, 160, 75, 25);
   Button1->setDefault(true);
-  Button1->installEventFilter(new PlainEnterOnly(Button1));
+  framework::IgnoreModifiedEnter(Button1);
   Button1->SetOnClick([this] { imgOKClick(); });
   CreateMemo();
   CreateLinkMenu();
@@ -79,31 +50,29 @@ void TfrmInfo::CreatePictures() {
   auto picture = [client](QPoint at, QSize size) {
     return new framework::TImage(client, at.x(), at.y(), size.width(), size.height());
   };
-  imgOK = picture({0, 0}, pics::kInfoFaceSize);
+  imgOK = picture({0, 0}, resources::kInfoFaceSize);
 
-  Image1 = picture(pics::kInfoTitleStripAt, pics::kInfoTitleStripSize);
+  Image1 = picture(resources::kInfoTitleStripAt, resources::kInfoTitleStripSize);
   Image1->SetHint("Maustaste drücken, um Fenster zu verschieben");
   Image1->SetOnMouseDown([this](int x, int y) { Image1MouseDown(x, y); });
 
-  Image2 = picture(pics::kInfoCloseBoxAt, pics::kInfoBoxSize);
+  Image2 = picture(resources::kInfoCloseBoxAt, resources::kInfoBoxSize);
   Image2->SetHint("Fenster schließen");
   Image2->SetOnClick([this] { imgOKClick(); });
 
-  Image3 = picture(pics::kInfoShadeBoxAt, pics::kInfoBoxSize);
+  Image3 = picture(resources::kInfoShadeBoxAt, resources::kInfoBoxSize);
   Image3->SetHint("Fenster schließen");
   Image3->SetOnClick([this] { imgOKClick(); });
 
-  btnOKdown = picture(pics::kInfoOkButtonAt, pics::kInfoOkButtonSize);
+  btnOKdown = picture(resources::kInfoOkButtonAt, resources::kInfoOkButtonSize);
 
-  btnOKup = picture(pics::kInfoOkButtonAt, pics::kInfoOkButtonSize);
+  btnOKup = picture(resources::kInfoOkButtonAt, resources::kInfoOkButtonSize);
   btnOKup->SetHint("Fenster schließen");
   btnOKup->SetOnMouseDown([this](int x, int y) { btnOKupMouseDown(x, y); });
   btnOKup->SetOnMouseMove([this](int x, int y) { btnOKupMouseMove(x, y); });
   btnOKup->SetOnMouseUp([this](int x, int y) { btnOKupMouseUp(x, y); });
-  okCapture_ = std::make_unique<PressCapture>(
-      btnOKup, [this](int x, int y) { btnOKupMouseMove(x, y); }, [this](int x, int y) { btnOKupMouseUp(x, y); });
 
-  Image4 = picture(pics::kInfoMakerLogoAt, pics::kInfoMakerLogoSize);
+  Image4 = picture(resources::kInfoMakerLogoAt, resources::kInfoMakerLogoSize);
   Image4->SetHint("Immer im Blick, was noch frei ist.");
   Image4->setCursor(Qt::PointingHandCursor);
   Image4->SetOnClick([this] { mnuGotoURLClick(); });
@@ -111,28 +80,24 @@ void TfrmInfo::CreatePictures() {
 
 void TfrmInfo::DrawPictures() {
   if (picturesDrawn_) return;
-  imgOK->SetPicture(pics::InfoFacePicture());
-  Image1->SetPicture(pics::InfoTitleStripPicture());
-  Image2->SetPicture(pics::InfoCloseBoxPicture());
-  Image3->SetPicture(pics::InfoShadeBoxPicture());
-  btnOKdown->SetPicture(pics::InfoOkPressedPicture());
-  btnOKup->SetPicture(pics::InfoOkRaisedPicture());
-  Image4->SetPicture(pics::InfoMakerLogoPicture());
+  imgOK->SetPicture(resources::InfoFacePicture());
+  Image1->SetPicture(resources::InfoTitleStripPicture());
+  Image2->SetPicture(resources::InfoCloseBoxPicture());
+  Image3->SetPicture(resources::InfoShadeBoxPicture());
+  btnOKdown->SetPicture(resources::InfoOkPressedPicture());
+  btnOKup->SetPicture(resources::InfoOkRaisedPicture());
+  Image4->SetPicture(resources::InfoMakerLogoPicture());
   picturesDrawn_ = true;
 }
 
 void TfrmInfo::CreateMemo() {
-  Memo1 = new framework::TMemo(Client(), pics::kInfoMemoAt.x(), pics::kInfoMemoAt.y(), pics::kInfoMemoSize.width(),
-                               pics::kInfoMemoSize.height());
+  Memo1 = new framework::TMemo(Client(), resources::kInfoMemoAt.x(), resources::kInfoMemoAt.y(),
+                               resources::kInfoMemoSize.width(), resources::kInfoMemoSize.height());
   Memo1->setReadOnly(true);
   Memo1->setFrameShape(QFrame::NoFrame);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Memo1->setFocusPolicy(Qt::ClickFocus);  // no tab stop
-  QPalette palette = Memo1->palette();
-  const QColor grey(pics::kInfoMemoGrey, pics::kInfoMemoGrey, pics::kInfoMemoGrey);
-  palette.setColor(QPalette::Base, grey);
-  palette.setColor(QPalette::Text, Qt::black);
-  Memo1->setPalette(palette);
+  Memo1->SetColours(QColor(resources::kInfoMemoGrey, resources::kInfoMemoGrey, resources::kInfoMemoGrey), Qt::black);
   // The desktop's style may draw the thumb nearly in the colour of its track;
   // these two stand apart by more than 4:1.
   framework::SetScrollBarColours(Memo1->verticalScrollBar(), QColor(238, 238, 238), QColor(112, 112, 112));
@@ -156,7 +121,6 @@ void TfrmInfo::FormShow() {
   DrawPictures();
   // A press whose release never came (the window was closed by a key while the
   // button was held) must not leave the pressed look for the next showing.
-  okCapture_->Stop();
   btnOKup->Tag = 0;
   btnOKup->show();
   const QString terms = QString::fromStdString(TermsOfUse(WebAddress, MailAddress));
@@ -169,10 +133,7 @@ void TfrmInfo::imgOKClick() {
   Close();
 }
 
-void TfrmInfo::Image1MouseDown(int /*x*/, int /*y*/) {
-  // The system moves the window with the pointer until the button is released.
-  if (QWindow* handle = Window()->windowHandle()) handle->startSystemMove();
-}
+void TfrmInfo::Image1MouseDown(int /*x*/, int /*y*/) { StartSystemMove(); }
 
 bool TfrmInfo::InsideOKPicture(int x, int y) const {
   return x >= 0 && x <= btnOKup->width() && y >= 0 && y <= btnOKup->height();
@@ -180,8 +141,7 @@ bool TfrmInfo::InsideOKPicture(int x, int y) const {
 
 void TfrmInfo::btnOKupMouseDown(int /*x*/, int /*y*/) {
   btnOKup->Tag = 1;
-  btnOKup->hide();
-  okCapture_->Start();
+  btnOKup->hide();  // the picture keeps the mouse until the release
 }
 
 void TfrmInfo::btnOKupMouseMove(int x, int y) {

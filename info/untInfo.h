@@ -3,7 +3,6 @@
 // strip, closed by its boxes, the OK picture, Enter or Escape; a memo with the
 // terms of use and a logo that opens or copies the maker's addresses.
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "framework/Forms.h"
@@ -19,8 +18,6 @@ class TPopupMenu;
 }  // namespace framework
 
 namespace lumitrax {
-
-class PressCapture;
 
 class TfrmInfo : public framework::TForm {
  public:
@@ -72,7 +69,6 @@ class TfrmInfo : public framework::TForm {
 
   platform::IShell& shell_;
   std::function<void()> closingRule_;
-  std::unique_ptr<PressCapture> okCapture_;
   bool picturesDrawn_ = false;
 };
 

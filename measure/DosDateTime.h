@@ -6,9 +6,7 @@
 #include <optional>
 #include <string>
 
-#include <QDate>
-#include <QString>
-#include <QTime>
+#include "framework/FormatSettings.h"  // the date, time and format types the text is made with
 
 namespace measure {
 

@@ -6,7 +6,7 @@
 #include "platform/PerfDataLayout.h"
 #include "platform/SystemTime.h"
 
-namespace perfdata {
+namespace measure {
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr std::uint64_t kMinimumInstanceBytes = 8;
 const char* const kProcessorObjectMissing = "Unable to locate the \"Processor\" performance object";
 const char* const kLoadCounterMissing = "Unable to locate the \"% of CPU usage\" performance counter";
 
-[[noreturn]] void ThrowOutside(Reply reply, const char* what, std::uint64_t position) {
+[[noreturn]] void ThrowOutside(PerfDataReply reply, const char* what, std::uint64_t position) {
   throw framework::Exception("The performance data is damaged: the " + std::string(what) + " at byte " +
                              std::to_string(position) + " lies outside the reply of " +
                              std::to_string(reply.size) + " bytes");
@@ -26,13 +26,13 @@ const char* const kLoadCounterMissing = "Unable to locate the \"% of CPU usage\"
 
 // Positions are 64-bit, so structure + field + width cannot wrap for any
 // 32-bit length taken from the reply.
-const std::uint8_t* Field(Reply reply, const char* what, std::uint64_t structure, std::uint64_t field,
+const std::uint8_t* Field(PerfDataReply reply, const char* what, std::uint64_t structure, std::uint64_t field,
                           std::uint64_t width) {
   if (structure > reply.size || field + width > reply.size - structure) ThrowOutside(reply, what, structure);
   return reply.data + structure + field;
 }
 
-std::uint32_t ReadU32(Reply reply, const char* what, std::uint64_t structure, std::uint64_t field) {
+std::uint32_t ReadU32(PerfDataReply reply, const char* what, std::uint64_t structure, std::uint64_t field) {
   const std::uint8_t* p = Field(reply, what, structure, field, 4);
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
@@ -42,7 +42,7 @@ std::uint16_t ReadU16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
 
-std::int64_t ReadI64(Reply reply, const char* what, std::uint64_t structure, std::uint64_t field) {
+std::int64_t ReadI64(PerfDataReply reply, const char* what, std::uint64_t structure, std::uint64_t field) {
   const std::uint8_t* p = Field(reply, what, structure, field, 8);
   std::uint64_t value = 0;
   for (int i = 7; i >= 0; --i) value = value << 8 | p[i];
@@ -51,7 +51,7 @@ std::int64_t ReadI64(Reply reply, const char* what, std::uint64_t structure, std
 
 }  // namespace
 
-std::size_t LocateProcessorObject(Reply reply) {
+std::size_t LocateProcessorObject(PerfDataReply reply) {
   const char* header = "data block header";
   std::uint64_t object = ReadU32(reply, header, 0, kBlockHeaderLength);
   const std::uint32_t objectCount = ReadU32(reply, header, 0, kBlockNumObjectTypes);
@@ -66,7 +66,7 @@ std::size_t LocateProcessorObject(Reply reply) {
   throw framework::Exception(kProcessorObjectMissing);
 }
 
-std::int32_t ProcessorInstances(Reply reply, std::size_t object, std::int32_t knownCount) {
+std::int32_t ProcessorInstances(PerfDataReply reply, std::size_t object, std::int32_t knownCount) {
   const auto reported =
       static_cast<std::int32_t>(ReadU32(reply, "performance object", object, kObjectNumInstances));
   if (reported <= 0)
@@ -86,7 +86,7 @@ std::int32_t ProcessorInstances(Reply reply, std::size_t object, std::int32_t kn
   return reported;
 }
 
-std::uint32_t LocateLoadCounter(Reply reply, std::size_t object) {
+std::uint32_t LocateLoadCounter(PerfDataReply reply, std::size_t object) {
   std::uint64_t definition =
       object + std::uint64_t{ReadU32(reply, "performance object", object, kObjectHeaderLength)};
   const std::uint32_t counterCount = ReadU32(reply, "performance object", object, kObjectNumCounters);
@@ -100,7 +100,7 @@ std::uint32_t LocateLoadCounter(Reply reply, std::size_t object) {
   throw framework::Exception(kLoadCounterMissing);
 }
 
-void ReadLoadCounters(Reply reply, std::size_t object, std::uint32_t counterOffset,
+void ReadLoadCounters(PerfDataReply reply, std::size_t object, std::uint32_t counterOffset,
                       std::span<std::int64_t> counters) {
   std::uint64_t instance =
       object + std::uint64_t{ReadU32(reply, "performance object", object, kObjectDefinitionLength)};
@@ -112,7 +112,7 @@ void ReadLoadCounters(Reply reply, std::size_t object, std::uint32_t counterOffs
   }
 }
 
-std::int64_t ReadSampleTime(Reply reply) {
+std::int64_t ReadSampleTime(PerfDataReply reply) {
   const std::uint8_t* p = Field(reply, "data block header", 0, kBlockSystemTime, 16);
   platform::SystemTime time;
   time.wYear = ReadU16(p);
@@ -129,4 +129,4 @@ std::int64_t ReadSampleTime(Reply reply) {
   return fileTime;
 }
 
-}  // namespace perfdata
+}  // namespace measure

@@ -10,31 +10,31 @@
 #include <cstdint>
 #include <span>
 
-namespace perfdata {
+namespace measure {
 
 // The bytes the query reported; little-endian structures.
-struct Reply {
+struct PerfDataReply {
   const std::uint8_t* data = nullptr;
   std::size_t size = 0;
 };
 
 // Position of the first object with name index 238 among NumObjectTypes.
-std::size_t LocateProcessorObject(Reply reply);
+std::size_t LocateProcessorObject(PerfDataReply reply);
 
 // The number of processor instances to read. knownCount -1 (first sample):
 // the object's NumInstances, which must be at least 1 and fit the reply.
 // Otherwise knownCount, and the object must report at least that many.
-std::int32_t ProcessorInstances(Reply reply, std::size_t object, std::int32_t knownCount);
+std::int32_t ProcessorInstances(PerfDataReply reply, std::size_t object, std::int32_t knownCount);
 
 // CounterOffset of the object's first counter definition with name index 6.
-std::uint32_t LocateLoadCounter(Reply reply, std::size_t object);
+std::uint32_t LocateLoadCounter(PerfDataReply reply, std::size_t object);
 
 // The counter value of the first counters.size() instances, in order. On an
 // error counters may be partly written.
-void ReadLoadCounters(Reply reply, std::size_t object, std::uint32_t counterOffset,
+void ReadLoadCounters(PerfDataReply reply, std::size_t object, std::uint32_t counterOffset,
                       std::span<std::int64_t> counters);
 
 // The block's SystemTime as 100-nanosecond intervals since 1601.
-std::int64_t ReadSampleTime(Reply reply);
+std::int64_t ReadSampleTime(PerfDataReply reply);
 
-}  // namespace perfdata
+}  // namespace measure

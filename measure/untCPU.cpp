@@ -9,7 +9,7 @@
 #include "framework/Exception.h"
 #include "measure/PerfDataWalk.h"
 
-namespace untCPU {
+namespace measure {
 
 namespace {
 
@@ -43,7 +43,7 @@ std::int64_t Difference(std::int64_t later, std::int64_t earlier) {
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(later) - static_cast<std::uint64_t>(earlier));
 }
 
-perfdata::Reply QueryPerformanceData() {
+PerfDataReply QueryPerformanceData() {
   auto size = static_cast<std::uint32_t>(PerfBufferSize);
   long result = Registry->QueryValue(RootKey::PerformanceData, "", "238", nullptr, PerfBuffer.data(), &size);
   while (result == platform::ERROR_MORE_DATA) {
@@ -64,18 +64,18 @@ perfdata::Reply QueryPerformanceData() {
 }
 
 void TakeNTSample() {
-  const perfdata::Reply reply = QueryPerformanceData();
-  const std::size_t object = perfdata::LocateProcessorObject(reply);
-  const std::int32_t count = perfdata::ProcessorInstances(reply, object, ProcessorInstanceCount);
+  const PerfDataReply reply = QueryPerformanceData();
+  const std::size_t object = LocateProcessorObject(reply);
+  const std::int32_t count = ProcessorInstances(reply, object, ProcessorInstanceCount);
   if (ProcessorInstanceCount == -1) {
     ProcessorInstanceCount = count;
     SampleCounters.assign(static_cast<std::size_t>(count), 0);
     PriorSampleCounters.assign(static_cast<std::size_t>(count), 0);
     PendingSampleCounters.assign(static_cast<std::size_t>(count), 0);
   }
-  const std::uint32_t counterOffset = perfdata::LocateLoadCounter(reply, object);
-  perfdata::ReadLoadCounters(reply, object, counterOffset, PendingSampleCounters);
-  const std::int64_t time = perfdata::ReadSampleTime(reply);
+  const std::uint32_t counterOffset = LocateLoadCounter(reply, object);
+  ReadLoadCounters(reply, object, counterOffset, PendingSampleCounters);
+  const std::int64_t time = ReadSampleTime(reply);
 
   std::swap(PriorSampleCounters, SampleCounters);
   std::swap(SampleCounters, PendingSampleCounters);
@@ -114,7 +114,7 @@ void Take9xSample() {
 
 }  // namespace
 
-void InitializeUnit(const platform::Services& services) {
+void InitializeCPUUnit(const platform::Services& services) {
   Registry = services.registry;
   ProcessorInstanceCount = -1;
   PerfBufferSize = kInitialPerfBufferSize;
@@ -133,7 +133,7 @@ void InitializeUnit(const platform::Services& services) {
   NTPlatform = version.dwPlatformId == platform::VER_PLATFORM_WIN32_NT;
 }
 
-void FinalizeUnit() {
+void FinalizeCPUUnit() {
   EndProcessorStatistics();
   PerfBuffer = {};
   SampleCounters = {};
@@ -177,4 +177,4 @@ void EndProcessorStatistics() {
   ReadKernelCpuUsage(kStopStatKey);
 }
 
-}  // namespace untCPU
+}  // namespace measure

@@ -8,13 +8,13 @@
 
 #include "platform/Services.h"
 
-namespace untCPU {
+namespace measure {
 
 // Unit start: decides the platform from the system's version and keeps the
-// registry of services for the samples (it must outlive FinalizeUnit).
-void InitializeUnit(const platform::Services& services);
+// registry of services for the samples (it must outlive FinalizeCPUUnit).
+void InitializeCPUUnit(const platform::Services& services);
 // Unit stop: ends the kernel statistics and releases the buffers.
-void FinalizeUnit();
+void FinalizeCPUUnit();
 
 void TakeProcessorSample();
 std::int32_t QueryProcessorCount();
@@ -23,4 +23,4 @@ std::int32_t QueryProcessorCount();
 double QueryProcessorLoad(std::int32_t index);
 void EndProcessorStatistics();
 
-}  // namespace untCPU
+}  // namespace measure

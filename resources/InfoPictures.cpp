@@ -8,7 +8,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
-namespace lumitrax::pictures {
+namespace resources {
 namespace {
 
 // A late-90s look: silver body, pinstriped title bar, navy brand, LED bars
@@ -329,4 +329,4 @@ QImage InfoMakerLogoPicture() {
   return Finish(image);
 }
 
-}  // namespace lumitrax::pictures
+}  // namespace resources

@@ -6,7 +6,7 @@
 #include <QPoint>
 #include <QSize>
 
-namespace lumitrax::pictures {
+namespace resources {
 
 inline constexpr QSize kInfoFaceSize{368, 373};        // imgOK
 inline constexpr QSize kInfoTitleStripSize{326, 14};   // Image1
@@ -42,4 +42,4 @@ QImage InfoOkRaisedPicture();
 // Image4: the maker's logo.
 QImage InfoMakerLogoPicture();
 
-}  // namespace lumitrax::pictures
+}  // namespace resources

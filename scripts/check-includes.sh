@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks the include rules of the product code and names every breach.
-#   --layers  only which layer may include which (the build runs this)
+#   --layers  only which layer may include which
 #   --qt      only where Qt may be included: framework/, platform/, resources/
 #             and app/entry/ (tests/ and bench/ are not product code)
-# Without an option both run. Exits 1 when any rule is broken.
+# Without an option both run, as the build and the test command do. Exits 1
+# when any rule is broken.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

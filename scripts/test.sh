@@ -26,7 +26,7 @@ tmp_entries() { find /tmp -mindepth 1 -maxdepth 1 ! -name '.X11-unix' ! -name '.
 tmp_before=$(tmp_entries)
 
 phase "build" scripts/build.sh build -DLUMITRAX_TESTS=ON -DLUMITRAX_BENCH=ON -DLUMITRAX_SANITIZE=OFF || { phase_summary; exit 1; }
-phase "include rules" scripts/check-includes.sh --layers || { phase_summary; exit 1; }
+phase "include rules" scripts/check-includes.sh || { phase_summary; exit 1; }
 
 sanitizer_lane() {
   phase "build with sanitizers" scripts/build.sh build-asan -DLUMITRAX_TESTS=ON -DLUMITRAX_BENCH=OFF -DLUMITRAX_SANITIZE=ON &&

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   platform::LinuxPlatform linuxPlatform;
   const platform::Services& services = linuxPlatform.services();
   try {
-    untCPU::InitializeUnit(services);
+    measure::InitializeCPUUnit(services);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "lumitrax: %s\n", error.what());
     return 1;
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
       frmMain = std::make_unique<lumitrax::TfrmMain>(services);
     } catch (const std::exception& error) {
       framework::Application().ShowException(error);
-      untCPU::FinalizeUnit();
+      measure::FinalizeCPUUnit();
       // Also when an end signal closed the box: the start failed all the same.
       return 1;
     }
@@ -81,6 +81,6 @@ int main(int argc, char** argv) {
     exitCode = framework::Application().Run();
     mainForm = nullptr;
   }
-  untCPU::FinalizeUnit();
+  measure::FinalizeCPUUnit();
   return exitCode;
 }

@@ -4,10 +4,6 @@
 #include <cstdint>
 #include <string>
 
-#include <QPalette>
-#include <QStyle>
-#include <QStyleFactory>
-
 #include "app/main/DisplaySettings.h"
 #include "app/main/ValueText.h"
 #include "app/main/untMain.h"
@@ -17,6 +13,7 @@
 #include "framework/ComCtrls.h"
 #include "framework/Dialogs.h"
 #include "framework/ExtCtrls.h"
+#include "framework/FitToFace.h"
 #include "framework/StdCtrls.h"
 #include "framework/Timer.h"
 #include "framework/TrayIcon.h"
@@ -35,52 +32,6 @@ framework::TImage* EmblemPicture(QWidget* parent, resources::Emblem emblem, int 
   return image;
 }
 
-// The faces that stand in for "MS Sans Serif" run wider and taller than it:
-// fixed-size labels grow downwards, buttons rightwards within their parent,
-// until their texts keep their descenders and their ends.
-void DeepenToText(QLabel* label) {
-  const int height = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
-  label->resize(label->width(), std::max(label->height(), height));
-}
-
-// Without a face of Arial's metrics the system's sans-serif face is wider
-// still: it gets smaller until the two long texts fit the places drawn for
-// them, but never so small that it can no longer be read.
-void ShrinkFaceToLayout(QWidget* window, const QLabel* oneLine, const QLabel* twoLines) {
-  QFont font = window->font();
-  // Two lines of a face measure a little more than twice its line spacing
-  // where its metrics are not whole pixels; a third line is a full one more.
-  const auto fits = [&] {
-    const QFontMetrics metrics(font);
-    return oneLine->sizeHint().width() <= oneLine->width() &&
-           twoLines->heightForWidth(twoLines->width()) < 2 * metrics.lineSpacing() + metrics.lineSpacing() / 2;
-  };
-  while (font.pixelSize() > framework::kLegibleFontPixels && !fits()) {
-    font.setPixelSize(font.pixelSize() - 1);
-    window->setFont(font);
-  }
-}
-
-// A label beside a button puts its text on the line of the button's text,
-// which the style centres in the button's height.
-void AlignTextWith(QLabel* label, const QWidget* button) {
-  label->setGeometry(label->x(), button->y(), label->width(), button->height());
-  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-}
-
-// Beside an edit field, the label's line lies where the field puts its own:
-// centred in its height, an odd pixel left below.
-void AlignTextWithField(QLabel* label, const QLineEdit* field) {
-  const int line = label->fontMetrics().height();
-  label->setGeometry(label->x(), field->y() + (field->height() - line + 1) / 2, label->width(), line);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-}
-
-void WidenToText(QWidget* button) {
-  const int room = button->parentWidget()->width() - button->x() - 2;
-  button->resize(std::max(button->width(), std::min(button->sizeHint().width(), room)), button->height());
-}
-
 }  // namespace
 
 void TfrmMain::CreateSettingsControls() {
@@ -89,11 +40,8 @@ void TfrmMain::CreateSettingsControls() {
   SetClientSize(313, 345);
   SetStayOnTop(true);
   SetCentred(/*onlyFirstTime=*/false);
-  QDialog* window = Window();
-  window->setFont(DialogFont());
-  QPalette palette = window->palette();
-  palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-  window->setPalette(palette);
+  Window()->setFont(DialogFont());
+  UseButtonFaceColour();
   SetOnShow([this] { FormShow(); });
   // No cancel handler: the window has no cancel button, so Escape does nothing.
 
@@ -135,14 +83,8 @@ void TfrmMain::CreateSettingsControls() {
   bntOK = new TButton(client, "&OK", 232, 312, 73, 25);
   bntOK->setDefault(true);
 
-  // The layout was drawn for the classic look: group boxes with their title in
-  // the frame line, small check marks.
-  if (QStyle* classic = QStyleFactory::create(QStringLiteral("Windows"))) {
-    classic->setParent(window);
-    window->setStyle(classic);
-    for (QWidget* widget : window->findChildren<QWidget*>()) widget->setStyle(classic);
-  }
-  ShrinkFaceToLayout(window, Label2, Label3);
+  UseClassicStyle();
+  ShrinkFontToFit(Window(), Label2, Label3);
   for (TLabel* label : {Label2, Label3}) DeepenToText(label);
   for (TLabel* label : {Label4, Label5, Label1}) label->adjustSize();  // labels that size themselves
   AlignTextWithField(Label4, edtInterval);

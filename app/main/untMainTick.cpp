@@ -145,8 +145,8 @@ void TfrmMain::GetRAMInfo() {
 }
 
 void TfrmMain::GetCPUInfo() {
-  untCPU::TakeProcessorSample();
-  const std::int32_t count = untCPU::QueryProcessorCount();
+  measure::TakeProcessorSample();
+  const std::int32_t count = measure::QueryProcessorCount();
   line_.clear();
   AppendInt(line_, count);
   line_ += ShowFree ? " CPU(s) - frei:" : " CPU(s) - Auslastung:";
@@ -154,7 +154,7 @@ void TfrmMain::GetCPUInfo() {
     line_ += " CPU ";
     AppendInt(line_, i + 1);
     line_ += ": ";
-    AppendInt(line_, CpuPercent(untCPU::QueryProcessorLoad(i), ShowFree));
+    AppendInt(line_, CpuPercent(measure::QueryProcessorLoad(i), ShowFree));
     line_ += '%';
     if (i != count - 1) line_ += " -";
   }
@@ -169,7 +169,7 @@ void TfrmMain::GetCPUInfo() {
         item = "CPU ";
         AppendInt(item, i + 1);
         item += ": ";
-        AppendInt(item, CpuPercent(untCPU::QueryProcessorLoad(i), ShowFree));
+        AppendInt(item, CpuPercent(measure::QueryProcessorLoad(i), ShowFree));
         item += "% ";
         log.Write(item);
       }
@@ -177,7 +177,7 @@ void TfrmMain::GetCPUInfo() {
     });
   }
   imgTrayCPU->SetHint(line_);
-  ShowPicture(*imgTrayCPU, *imlCPU, CpuPictureIndex(untCPU::QueryProcessorLoad(0), ShowFree), LastCPUIcon);
+  ShowPicture(*imgTrayCPU, *imlCPU, CpuPictureIndex(measure::QueryProcessorLoad(0), ShowFree), LastCPUIcon);
 }
 
 }  // namespace lumitrax

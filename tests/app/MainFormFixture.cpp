@@ -48,13 +48,13 @@ void MainFormFixture::SetUp() {
     return boxAnswer;
   });
 
-  untCPU::InitializeUnit({.system = &system, .registry = &registry});
+  measure::InitializeCPUUnit({.system = &system, .registry = &registry});
   probeStarted_ = true;
 }
 
 void MainFormFixture::TearDown() {
   EndForms();
-  if (probeStarted_) untCPU::FinalizeUnit();
+  if (probeStarted_) measure::FinalizeCPUUnit();
   framework::SetMessageBoxHook(previousHook_);
   lumitrax::ModalDepth = 0;
   lumitrax::Logging = false;
@@ -73,7 +73,7 @@ lumitrax::TfrmMain& MainFormFixture::Form() {
     form_ = std::make_unique<lumitrax::TfrmMain>(services);
     timerRanAtStart = form_->tmrMain->IsRunning();
     form_->tmrMain->SetEnabled(false);
-    untCPU::TakeProcessorSample();
+    measure::TakeProcessorSample();
   }
   return *form_;
 }

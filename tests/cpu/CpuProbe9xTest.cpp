@@ -9,10 +9,10 @@ namespace cputest {
 namespace {
 
 using platform::RootKey;
-using untCPU::EndProcessorStatistics;
-using untCPU::QueryProcessorCount;
-using untCPU::QueryProcessorLoad;
-using untCPU::TakeProcessorSample;
+using measure::EndProcessorStatistics;
+using measure::QueryProcessorCount;
+using measure::QueryProcessorLoad;
+using measure::TakeProcessorSample;
 using Calls = std::vector<std::string>;
 
 constexpr const char* kStart = "PerfStats\\StartStat";
@@ -116,13 +116,13 @@ TEST_F(CpuProbe9xTest, EndStopsOnceAndOnlyAfterAStart) {
 TEST_F(CpuProbe9xTest, UnitStopEndsTheStatistics) {
   TakeProcessorSample();
   registry.ClearCalls();
-  untCPU::FinalizeUnit();
+  measure::FinalizeCPUUnit();
   EXPECT_EQ(registry.Calls(), kStopCalls);
 }
 
 TEST_F(CpuProbeTest, UnitStartWithoutAVersionFails) {
   system.version.reset();
-  EXPECT_EQ(ErrorOf([&] { untCPU::InitializeUnit(services); }), "Can't get the Windows version");
+  EXPECT_EQ(ErrorOf([&] { measure::InitializeCPUUnit(services); }), "Can't get the Windows version");
 }
 
 TEST_F(CpuProbeTest, OnlyPlatformTwoTakesThePerformanceDataPath) {
@@ -139,7 +139,7 @@ TEST_F(CpuProbeTest, OnlyPlatformTwoTakesThePerformanceDataPath) {
 TEST_F(CpuProbeTest, NTEndDoesNothing) {
   Start(platform::VER_PLATFORM_WIN32_NT);
   EndProcessorStatistics();
-  untCPU::FinalizeUnit();
+  measure::FinalizeCPUUnit();
   EXPECT_TRUE(registry.Calls().empty());
 }
 

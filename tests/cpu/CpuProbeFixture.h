@@ -19,9 +19,9 @@ class CpuProbeTest : public ::testing::Test {
  protected:
   void Start(std::uint32_t platformId) {
     system.version = platform::OsVersionInfo{5, 1, 2600, platformId};
-    untCPU::InitializeUnit(services);
+    measure::InitializeCPUUnit(services);
   }
-  void TearDown() override { untCPU::FinalizeUnit(); }
+  void TearDown() override { measure::FinalizeCPUUnit(); }
 
   platform::FakeSystem system;
   platform::FakeRegistry registry;

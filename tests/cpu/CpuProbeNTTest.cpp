@@ -10,9 +10,9 @@ namespace cputest {
 namespace {
 
 using platform::VER_PLATFORM_WIN32_NT;
-using untCPU::QueryProcessorCount;
-using untCPU::QueryProcessorLoad;
-using untCPU::TakeProcessorSample;
+using measure::QueryProcessorCount;
+using measure::QueryProcessorLoad;
+using measure::TakeProcessorSample;
 
 constexpr std::int64_t kSecond = 10000000;
 const char* const kObjectMissing = "Unable to locate the \"Processor\" performance object";

@@ -61,17 +61,17 @@ class PerfDataRegistryTest : public ::testing::Test {
 TEST_F(PerfDataRegistryTest, BlockHasAnInstancePerProcessorWithItsIdleShareOfTheTimeSinceBoot) {
   stat.Write(kBoot, {Times(100, 900), Times(403, 600), Times(2, 1000)});  // totals 1000, 1003, 1002
   const std::vector<std::uint8_t> block = Query(registry);
-  const perfdata::Reply reply{block.data(), block.size()};
-  const std::size_t object = perfdata::LocateProcessorObject(reply);
-  ASSERT_EQ(perfdata::ProcessorInstances(reply, object, -1), 3);
+  const measure::PerfDataReply reply{block.data(), block.size()};
+  const std::size_t object = measure::LocateProcessorObject(reply);
+  ASSERT_EQ(measure::ProcessorInstances(reply, object, -1), 3);
   std::vector<std::int64_t> counters(3);
-  perfdata::ReadLoadCounters(reply, object, perfdata::LocateLoadCounter(reply, object), counters);
+  measure::ReadLoadCounters(reply, object, measure::LocateLoadCounter(reply, object), counters);
   // 900/1000, 600/1003 and 1000/1002 of 10017 ms, in 100-ns units.
   EXPECT_EQ(counters, (std::vector<std::int64_t>{90153000, 59922233, 99970060}));
   EXPECT_EQ(InstanceNames(block), (std::vector<std::string>{"0", "1", "2"}));
   // The mean since boot, 10016.67 ms, kept to the millisecond and counted from
   // the origin of the time format, whatever the wall clock says.
-  const platform::SystemTime t = SystemTimeAt(perfdata::ReadSampleTime(reply));
+  const platform::SystemTime t = SystemTimeAt(measure::ReadSampleTime(reply));
   EXPECT_EQ(std::vector<int>({t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds}),
             std::vector<int>({1601, 1, 1, 0, 0, 10, 17}));
 }
@@ -135,10 +135,10 @@ TEST(PerfDataRegistryHostProc, ReadsTheStatOfHostProcInTheSystemsClockTicks) {
   else
     unsetenv("HOST_PROC");
   const std::vector<std::uint8_t> block = Query(registry);
-  const perfdata::Reply reply{block.data(), block.size()};
-  const std::size_t object = perfdata::LocateProcessorObject(reply);
+  const measure::PerfDataReply reply{block.data(), block.size()};
+  const std::size_t object = measure::LocateProcessorObject(reply);
   std::vector<std::int64_t> counters(1);
-  perfdata::ReadLoadCounters(reply, object, perfdata::LocateLoadCounter(reply, object), counters);
+  measure::ReadLoadCounters(reply, object, measure::LocateLoadCounter(reply, object), counters);
   EXPECT_EQ(counters[0], 93 * 10000000 / sysconf(_SC_CLK_TCK));
 }
 
@@ -147,17 +147,17 @@ class LinuxCpuLoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     system.version = platform::OsVersionInfo{6, 1, 0, platform::VER_PLATFORM_WIN32_NT};
-    untCPU::InitializeUnit(services);
+    measure::InitializeCPUUnit(services);
   }
-  void TearDown() override { untCPU::FinalizeUnit(); }
+  void TearDown() override { measure::FinalizeCPUUnit(); }
   std::vector<double> LoadsBetween(std::uint64_t boot1, const std::vector<CpuTimes>& first, std::uint64_t boot2,
                                    const std::vector<CpuTimes>& second) {
     stat.Write(boot1, first);
-    untCPU::TakeProcessorSample();
+    measure::TakeProcessorSample();
     stat.Write(boot2, second);
-    untCPU::TakeProcessorSample();
+    measure::TakeProcessorSample();
     std::vector<double> loads;
-    for (std::int32_t i = 0; i < untCPU::QueryProcessorCount(); ++i) loads.push_back(untCPU::QueryProcessorLoad(i));
+    for (std::int32_t i = 0; i < measure::QueryProcessorCount(); ++i) loads.push_back(measure::QueryProcessorLoad(i));
     return loads;
   }
 
@@ -229,10 +229,10 @@ class LinuxCpuFirstReadingTest : public LinuxCpuLoadTest, public ::testing::With
 
 TEST_P(LinuxCpuFirstReadingTest, IsEachProcessorsBusyShareSinceBoot) {
   stat.Write(kBoot, GetParam().sinceBoot);
-  untCPU::TakeProcessorSample();
-  ASSERT_EQ(untCPU::QueryProcessorCount(), static_cast<std::int32_t>(GetParam().loads.size()));
-  for (std::int32_t i = 0; i < untCPU::QueryProcessorCount(); ++i)
-    EXPECT_NEAR(untCPU::QueryProcessorLoad(i), GetParam().loads[static_cast<std::size_t>(i)], 1e-6) << i;
+  measure::TakeProcessorSample();
+  ASSERT_EQ(measure::QueryProcessorCount(), static_cast<std::int32_t>(GetParam().loads.size()));
+  for (std::int32_t i = 0; i < measure::QueryProcessorCount(); ++i)
+    EXPECT_NEAR(measure::QueryProcessorLoad(i), GetParam().loads[static_cast<std::size_t>(i)], 1e-6) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -263,14 +263,14 @@ TEST_F(LinuxCpuLoadTest, HundredsOfProcessors) {
 TEST_F(LinuxCpuLoadTest, SteadySamplingAllocatesNothing) {
   std::vector<CpuTimes> cpus(300, Times(10, 90));
   stat.Write(kBoot, cpus);
-  untCPU::TakeProcessorSample();
-  untCPU::TakeProcessorSample();  // the buffers have their sizes
+  measure::TakeProcessorSample();
+  measure::TakeProcessorSample();  // the buffers have their sizes
   long allocations = 0;
   {
     CountAllocations count;
     for (int i = 0; i < 20; ++i) {
-      untCPU::TakeProcessorSample();
-      for (std::int32_t cpu = 0; cpu < untCPU::QueryProcessorCount(); ++cpu) untCPU::QueryProcessorLoad(cpu);
+      measure::TakeProcessorSample();
+      for (std::int32_t cpu = 0; cpu < measure::QueryProcessorCount(); ++cpu) measure::QueryProcessorLoad(cpu);
     }
     allocations = count.Count();
   }
@@ -279,9 +279,9 @@ TEST_F(LinuxCpuLoadTest, SteadySamplingAllocatesNothing) {
 
 TEST_F(LinuxCpuLoadTest, ProcessorThatGoesOfflineIsAnErrorNotAWrongFigure) {
   stat.Write(kBoot, {Times(1, 9), Times(1, 9)});
-  untCPU::TakeProcessorSample();
+  measure::TakeProcessorSample();
   stat.Write(kBoot, {Times(2, 18)});
-  EXPECT_EQ(ErrorOf(untCPU::TakeProcessorSample),
+  EXPECT_EQ(ErrorOf(measure::TakeProcessorSample),
             "The \"Processor\" performance object reports 1 processor instances, fewer than the 2 of the first sample");
 }
 

@@ -19,12 +19,12 @@ struct Walked {
 };
 
 Walked WalkAll(const std::vector<std::uint8_t>& bytes, std::int32_t knownCount = -1) {
-  const perfdata::Reply reply{bytes.data(), bytes.size()};
-  const std::size_t object = perfdata::LocateProcessorObject(reply);
+  const measure::PerfDataReply reply{bytes.data(), bytes.size()};
+  const std::size_t object = measure::LocateProcessorObject(reply);
   Walked walked;
-  walked.counters.resize(static_cast<std::size_t>(perfdata::ProcessorInstances(reply, object, knownCount)));
-  perfdata::ReadLoadCounters(reply, object, perfdata::LocateLoadCounter(reply, object), walked.counters);
-  walked.time = perfdata::ReadSampleTime(reply);
+  walked.counters.resize(static_cast<std::size_t>(measure::ProcessorInstances(reply, object, knownCount)));
+  measure::ReadLoadCounters(reply, object, measure::LocateLoadCounter(reply, object), walked.counters);
+  walked.time = measure::ReadSampleTime(reply);
   return walked;
 }
 

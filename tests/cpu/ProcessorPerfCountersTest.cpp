@@ -118,14 +118,14 @@ TEST(PerfDataBlock, TheWalkFindsWhatWasBuilt) {
   ASSERT_EQ(counters.Advance(Stat(cpus)), nullptr);
   std::vector<std::uint8_t> block;
   BuildProcessorPerfData(counters.Time(), counters.Processors(), block);
-  const perfdata::Reply reply{block.data(), block.size()};
-  const std::size_t object = perfdata::LocateProcessorObject(reply);
-  ASSERT_EQ(perfdata::ProcessorInstances(reply, object, -1), 1500);
+  const measure::PerfDataReply reply{block.data(), block.size()};
+  const std::size_t object = measure::LocateProcessorObject(reply);
+  ASSERT_EQ(measure::ProcessorInstances(reply, object, -1), 1500);
   std::vector<std::int64_t> values(1500);
-  perfdata::ReadLoadCounters(reply, object, perfdata::LocateLoadCounter(reply, object), values);
+  measure::ReadLoadCounters(reply, object, measure::LocateLoadCounter(reply, object), values);
   for (std::uint32_t i = 0; i < 1500; ++i)
     ASSERT_EQ(values[i], static_cast<std::int64_t>(counters.Processors()[i].counter));
-  EXPECT_EQ(perfdata::ReadSampleTime(reply), counters.Time());
+  EXPECT_EQ(measure::ReadSampleTime(reply), counters.Time());
   EXPECT_EQ(cputest::Get32(block, 20), block.size());  // TotalByteLength
 }
 

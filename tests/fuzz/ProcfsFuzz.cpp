@@ -37,15 +37,15 @@ void SmallFiles(std::string_view text) {
 void CheckPerfData(const platform::ProcessorPerfCounters& counters, std::vector<std::uint8_t>& block) {
   const auto processors = counters.Processors();
   platform::BuildProcessorPerfData(counters.Time(), processors, block);
-  const perfdata::Reply reply{block.data(), block.size()};
-  const std::size_t object = perfdata::LocateProcessorObject(reply);
-  const auto count = static_cast<std::size_t>(perfdata::ProcessorInstances(reply, object, -1));
+  const measure::PerfDataReply reply{block.data(), block.size()};
+  const std::size_t object = measure::LocateProcessorObject(reply);
+  const auto count = static_cast<std::size_t>(measure::ProcessorInstances(reply, object, -1));
   FUZZ_CHECK(count == processors.size());
   std::vector<std::int64_t> values(count);
-  perfdata::ReadLoadCounters(reply, object, perfdata::LocateLoadCounter(reply, object), values);
+  measure::ReadLoadCounters(reply, object, measure::LocateLoadCounter(reply, object), values);
   for (std::size_t i = 0; i < count; ++i) FUZZ_CHECK(static_cast<std::uint64_t>(values[i]) == processors[i].counter);
   // A SYSTEMTIME holds whole milliseconds.
-  FUZZ_CHECK(perfdata::ReadSampleTime(reply) == counters.Time());
+  FUZZ_CHECK(measure::ReadSampleTime(reply) == counters.Time());
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ void HostileFixture::SetUp() {
 
 void HostileFixture::TearDown() {
   form_.reset();
-  if (unitStarted_) untCPU::FinalizeUnit();
+  if (unitStarted_) measure::FinalizeCPUUnit();
   framework::SetMessageBoxHook(previousHook_);
   framework::Application().ClearRepeatedException();
   lumitrax::ModalDepth = 0;
@@ -136,7 +136,7 @@ lumitrax::TfrmMain& HostileFixture::Form() {
   services.atoms = &atoms_;
   services.process = &process_;
   services.shell = &shell_;
-  untCPU::InitializeUnit(services);
+  measure::InitializeCPUUnit(services);
   unitStarted_ = true;
   form_ = std::make_unique<lumitrax::TfrmMain>(services);
   form_->tmrMain->SetEnabled(false);

@@ -17,7 +17,7 @@ TEST_F(InfoWindow, PicturesAreDrawnAtTheFirstShowing) {
     EXPECT_EQ(picture->pixmap().size(), picture->size());
   }
   EXPECT_EQ(form.imgOK->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
-            lumitrax::pictures::InfoFacePicture().convertToFormat(QImage::Format_RGB32));
+            resources::InfoFacePicture().convertToFormat(QImage::Format_RGB32));
 }
 
 }  // namespace

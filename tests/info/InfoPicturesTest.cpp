@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace lumitrax::pictures;
+using namespace resources;
 
 struct PictureCase {
   const char* name;

@@ -27,7 +27,7 @@ void SettingsFixture::SetUp() {
   // Windows 9x one, whose kernel statistics are these keys.
   registry.AddKey(platform::RootKey::DynData, "PerfStats\\StartStat");
   registry.AddKey(platform::RootKey::DynData, "PerfStats\\StatData");
-  untCPU::InitializeUnit({.system = &system, .registry = &registry});
+  measure::InitializeCPUUnit({.system = &system, .registry = &registry});
   framework::Application().SetTitle("Lumitrax");
   lumitrax::ModalDepth = 0;
   lumitrax::Logging = false;
@@ -39,7 +39,7 @@ void SettingsFixture::SetUp() {
 
 void SettingsFixture::TearDown() {
   form_.reset();
-  untCPU::FinalizeUnit();
+  measure::FinalizeCPUUnit();
   framework::SetMessageBoxHook(previousHook_);
   lumitrax::ModalDepth = 0;
 }
