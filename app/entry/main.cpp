@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
 
   framework::LoadFormatSettingsFromSystem();
 
-  platform::LinuxPlatform linuxPlatform;
+  platform::LinuxPlatform linuxPlatform(platform::ReadHostEnvironment());
   const platform::Services& services = linuxPlatform.services();
   try {
     untCPU::InitializeUnit(services);
