@@ -1,8 +1,9 @@
 #pragma once
-// A procfs tree for one tick, in a temporary folder (see ProcTree): meminfo, stat with four processors, loadavg and the kernel
-// table limits. Its figures swap between two states at every Step, as a busy
-// machine's do between two refreshes: memory and swap in use, tasks and file
-// handles move, and each processor's counters grow by that state's load.
+// A procfs tree for one tick (see ProcTree): meminfo, stat with four
+// processors, loadavg and the kernel table limits. Its figures swap between
+// two states at every Step, as a busy machine's do between two refreshes:
+// memory and swap in use, tasks and file handles move, and each processor's
+// counters grow by that state's load.
 // Steps write straight into shared mappings of the files, so they cost no
 // system call and little time beside the tick that reads them.
 #include <array>

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "platform/linux/HostEnvironment.h"
@@ -27,7 +28,9 @@ void PrintTo(const ProcRootCase& c, std::ostream* os) { *os << c.name; }
 
 class HostProc : public testing::TestWithParam<ProcRootCase> {};
 
-TEST_P(HostProc, NamesTheProcRootWithoutTrailingSlashes) { EXPECT_EQ(From(GetParam().variables).procRoot, GetParam().procRoot); }
+TEST_P(HostProc, NamesTheProcRootWithoutTrailingSlashes) {
+  EXPECT_EQ(From(GetParam().variables).procRoot, GetParam().procRoot);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Values, HostProc,

@@ -5,9 +5,11 @@
 
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 #include "ProcFixture.h"
 #include "platform/Error.h"
+#include "platform/linux/HostEnvironment.h"
 #include "platform/linux/LinuxSystem.h"
 
 namespace {
@@ -94,8 +96,10 @@ TEST(LinuxSystem, TempPathIsTmpdirOrTmp) {
     EXPECT_EQ(system.ExpandEnvironmentStrings("%TEMP%"), "/var/tmp/me");
     EXPECT_EQ(system.ExpandEnvironmentStrings("%temp%\\x"), "/var/tmp/me\\x");
   }
-  {
-    platform::LinuxSystem system(kProcRoot, "");  // $TMPDIR unset or empty
+  for (const char* tmpdir : {static_cast<const char*>(nullptr), ""}) {  // $TMPDIR unset, then empty
+    const platform::HostEnvironment environment = platform::HostEnvironmentFrom(
+        [&](const char* name) { return std::string_view(name) == "TMPDIR" ? tmpdir : nullptr; });
+    platform::LinuxSystem system(kProcRoot, environment.tempDir);
     EXPECT_EQ(system.ExpandEnvironmentStrings("%TEMP%"), "/tmp");
   }
   const std::string longDir = "/" + std::string(400, 'd');
