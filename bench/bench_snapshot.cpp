@@ -1,6 +1,6 @@
 // The snapshot's refresh on the Linux backend, beside the floor: a minimal
 // C++ read of the same procfs files that builds the same figure texts. Both
-// run over one fixture procfs tree ($HOST_PROC), so the difference is the
+// run over one fixture procfs tree, so the difference is the
 // snapshot's own overhead. Each benchmark also reports heap allocations per
 // iteration (C and C++ alike).
 #include <benchmark/benchmark.h>
@@ -10,9 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <string>
 
 #include "bench/support/HeapCount.h"
@@ -21,67 +18,31 @@
 #include "platform/linux/LinuxSystem.h"
 #include "platform/linux/LinuxThunk16.h"
 #include "platform/linux/RegistryRouter.h"
+#include "tests/support/ProcTree.h"
 
 namespace {
 
-constexpr const char* kMemInfo =
-    "MemTotal:       24683500 kB\nMemFree:        21970864 kB\nMemAvailable:   22422892 kB\n"
-    "Buffers:            5020 kB\nCached:           638172 kB\nSwapCached:            0 kB\n"
-    "Active:           311828 kB\nInactive:        2176332 kB\nActive(anon):        324 kB\n"
-    "Inactive(anon):  1857304 kB\nActive(file):     311504 kB\nInactive(file):   319028 kB\n"
-    "Unevictable:       22584 kB\nMlocked:           19288 kB\nSwapTotal:       8388604 kB\n"
-    "SwapFree:        6291452 kB\nZswap:                 0 kB\nZswapped:              0 kB\n"
-    "Dirty:             24212 kB\nWriteback:             0 kB\nAnonPages:       1867656 kB\n"
-    "Mapped:            52376 kB\nShmem:             12656 kB\nKReclaimable:      80016 kB\n"
-    "Slab:             108192 kB\nSReclaimable:      80016 kB\nSUnreclaim:        28176 kB\n"
-    "KernelStack:        3600 kB\nPageTables:        11124 kB\nSecPageTables:         0 kB\n"
-    "NFS_Unstable:          0 kB\nBounce:                0 kB\nWritebackTmp:          0 kB\n"
-    "CommitLimit:    12341748 kB\nCommitted_AS:    2122492 kB\nVmallocTotal:   34359738367 kB\n"
-    "VmallocUsed:       16348 kB\nVmallocChunk:          0 kB\nPercpu:              744 kB\n"
-    "AnonHugePages:         0 kB\nShmemHugePages:        0 kB\nShmemPmdMapped:        0 kB\n"
-    "FileHugePages:         0 kB\nFilePmdMapped:         0 kB\nBalloon:               0 kB\n"
-    "HugePages_Total:       0\nHugePages_Free:        0\nHugePages_Rsvd:        0\n"
-    "HugePages_Surp:        0\nHugepagesize:       2048 kB\nHugetlb:               0 kB\n"
-    "DirectMap4k:       26624 kB\nDirectMap2M:    25139200 kB\n";
-
-// The procfs files the snapshot reads, in a temporary folder named by
-// $HOST_PROC for the whole run. Made before any backend is constructed.
-class ProcTree {
- public:
-  ProcTree() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "lumitrax-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
-    Write("meminfo", kMemInfo);
-    Write("sys/fs/file-nr", "1753\t0\t2465850\n");
-    Write("loadavg", "16.29 17.32 12.51 15/223 22926\n");
-    Write("sys/kernel/threads-max", "192705\n");
-    Write("sys/kernel/pid_max", "32768\n");
-    ::setenv("HOST_PROC", root_.c_str(), 1);
-  }
-  ~ProcTree() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-  const std::string& Root() const { return root_; }
-
- private:
-  void Write(const std::string& relative, const char* content) const {
-    const auto path = std::filesystem::path(root_) / relative;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path) << content;
-  }
-  std::string root_;
-};
-
+// The procfs files the snapshot reads, made once for the whole run.
 const ProcTree& Tree() {
   static const ProcTree tree;
+  static const bool written = [] {
+    tree.Write("meminfo", ProcTree::FullMemInfo(21970864, 22422892, 6291452));
+    tree.Write("sys/fs/file-nr", "1753\t0\t2465850\n");
+    tree.Write("loadavg", "16.29 17.32 12.51 15/223 22926\n");
+    tree.Write("sys/kernel/threads-max", "192705\n");
+    tree.Write("sys/kernel/pid_max", "32768\n");
+    return true;
+  }();
+  (void)written;
   return tree;
 }
 
 // The Linux services the snapshot uses, mounted as the program does.
 struct LinuxBackend {
-  LinuxBackend() : identity(platform::IdentityRegistry::Identity{"Ada Lovelace", 0x253A4B2A}) {
+  LinuxBackend()
+      : system(Tree().Root(), ""),
+        thunk16(Tree().Root()),
+        identity(platform::IdentityRegistry::Identity{"Ada Lovelace", 0x253A4B2A}) {
     registry.Mount(platform::RootKey::LocalMachine, "SOFTWARE\\Microsoft\\Windows", identity);
     services.system = &system;
     services.thunk16 = &thunk16;

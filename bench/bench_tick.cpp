@@ -64,8 +64,6 @@ std::string MakeScratchFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "lumitrax-tick-scratch-XXXXXX").string();
   if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
   for (const char* sub : {"/runtime", "/config"}) std::filesystem::create_directories(pattern + sub);
-  ::setenv("XDG_RUNTIME_DIR", (pattern + "/runtime").c_str(), 1);
-  ::setenv("XDG_CONFIG_HOME", (pattern + "/config").c_str(), 1);
   std::ofstream(pattern + "/lumitrax") << "";
   std::ofstream(pattern + "/Quobal.ini") << "[Icons]\nIconCPU=1\nIconRAM=1\nIconSwap=1\nIconRes=1\n"
                                             "[System]\nConvertValues=0\nShowFree=0\nShowSomeNiceMessages=0\n"
@@ -74,13 +72,22 @@ std::string MakeScratchFolder() {
   return pattern;
 }
 
+// The backend's folders: the fixture procfs tree and the scratch folder's own.
+platform::HostEnvironment Environment(const std::string& procRoot, const std::string& scratch) {
+  platform::HostEnvironment environment;
+  environment.procRoot = procRoot;
+  environment.configHome = scratch + "/config";
+  environment.runtimeDir = scratch + "/runtime";
+  return environment;
+}
+
 // Everything both ticks need, made once: the main form as the program makes
 // it, with its timer stopped so that only the benchmark ticks.
 struct TickWorld {
   explicit TickWorld(bench::TickProcTree& procTree)
       : tree(procTree),
         scratch(MakeScratchFolder()),
-        backend(std::make_unique<platform::LinuxPlatform>()),
+        backend(std::make_unique<platform::LinuxPlatform>(Environment(tree.Root(), scratch))),
         process(*backend->services().process, scratch + "/lumitrax"),
         minimal(tree.Root(), scratch + "/minimal.log") {
     services = backend->services();

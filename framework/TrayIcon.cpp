@@ -65,8 +65,12 @@ void TRxTrayIcon::SetHint(std::string_view hint) {
   if (hint == hint_) return;
   hint_.assign(hint);
   toolTip_ = TrayToolTip(hint_);
-  if (tray_) tray_->setToolTip(toolTip_);
-  if (sni_) sni_->SetToolTip(toolTip_);
+  ForwardToolTip(toolTip_);
+}
+
+void TRxTrayIcon::ForwardToolTip(const QString& toolTip) {
+  if (tray_) tray_->setToolTip(toolTip);
+  if (sni_) sni_->SetToolTip(toolTip);
 }
 
 void TRxTrayIcon::SetPopupMenu(TPopupMenu* menu) {

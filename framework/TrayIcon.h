@@ -60,6 +60,10 @@ class TRxTrayIcon : public TComponent {
   bool OnStatusNotifierHost() const;
   TStatusNotifierItem* StatusNotifierItem() const { return sni_.get(); }
 
+ protected:
+  // Hands a changed tooltip to the trays.
+  virtual void ForwardToolTip(const QString& toolTip);
+
  private:
   void UpdateVisibility();
   void ShowXEmbed(bool show);

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
 
   framework::LoadFormatSettingsFromSystem();
 
-  platform::LinuxPlatform linuxPlatform;
+  platform::LinuxPlatform linuxPlatform(platform::ReadHostEnvironment());
   const platform::Services& services = linuxPlatform.services();
   try {
     measure::InitializeCPUUnit(services);

@@ -1,46 +1,15 @@
 #include "bench/support/TickProcTree.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <stdexcept>
 
 namespace bench {
 
 namespace {
-
-// A full /proc/meminfo of a 24 GB machine; free memory, available memory and
-// free swap are filled in per state.
-constexpr const char* kMemInfoFormat =
-    "MemTotal:       24683500 kB\nMemFree:        %8llu kB\nMemAvailable:   %8llu kB\n"
-    "Buffers:            5020 kB\nCached:           638172 kB\nSwapCached:            0 kB\n"
-    "Active:           311828 kB\nInactive:        2176332 kB\nActive(anon):        324 kB\n"
-    "Inactive(anon):  1857304 kB\nActive(file):     311504 kB\nInactive(file):   319028 kB\n"
-    "Unevictable:       22584 kB\nMlocked:           19288 kB\nSwapTotal:       8388604 kB\n"
-    "SwapFree:        %8llu kB\nZswap:                 0 kB\nZswapped:              0 kB\n"
-    "Dirty:             24212 kB\nWriteback:             0 kB\nAnonPages:       1867656 kB\n"
-    "Mapped:            52376 kB\nShmem:             12656 kB\nKReclaimable:      80016 kB\n"
-    "Slab:             108192 kB\nSReclaimable:      80016 kB\nSUnreclaim:        28176 kB\n"
-    "KernelStack:        3600 kB\nPageTables:        11124 kB\nSecPageTables:         0 kB\n"
-    "NFS_Unstable:          0 kB\nBounce:                0 kB\nWritebackTmp:          0 kB\n"
-    "CommitLimit:    12341748 kB\nCommitted_AS:    2122492 kB\nVmallocTotal:   34359738367 kB\n"
-    "VmallocUsed:       16348 kB\nVmallocChunk:          0 kB\nPercpu:              744 kB\n"
-    "AnonHugePages:         0 kB\nShmemHugePages:        0 kB\nShmemPmdMapped:        0 kB\n"
-    "FileHugePages:         0 kB\nFilePmdMapped:         0 kB\nBalloon:               0 kB\n"
-    "HugePages_Total:       0\nHugePages_Free:        0\nHugePages_Rsvd:        0\n"
-    "HugePages_Surp:        0\nHugepagesize:       2048 kB\nHugetlb:               0 kB\n"
-    "DirectMap4k:       26624 kB\nDirectMap2M:    25139200 kB\n";
-
-std::string MemInfo(unsigned long long memFree, unsigned long long available, unsigned long long swapFree) {
-  char text[4096];
-  std::snprintf(text, sizeof text, kMemInfoFormat, memFree, available, swapFree);
-  return text;
-}
 
 // Busy clock ticks of each processor in a step, per state: processor 1's
 // level (what sets the picture) stays at 4 tenths, the others move.
@@ -72,30 +41,24 @@ std::string StatTail() {
 std::uint64_t TickProcTree::BusyTicks(int state, int processor) { return kBusy[state][processor]; }
 
 TickProcTree::TickProcTree() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "lumitrax-tick-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  root_ = pattern;
-  std::filesystem::create_directories(root_ + "/sys/fs");
-  std::filesystem::create_directories(root_ + "/sys/kernel");
   // In both states memory is half free and swap a quarter used (same pictures),
   // while the figures in the texts change.
-  AddSwappedFile("meminfo", MemInfo(11970864, 12422892, 6291452), MemInfo(11870864, 12322892, 6191452));
+  AddSwappedFile("meminfo", ProcTree::FullMemInfo(11970864, 12422892, 6291452),
+                 ProcTree::FullMemInfo(11870864, 12322892, 6191452));
   AddSwappedFile("loadavg", "0.52 0.58 0.59 1/223 22926\n", "0.61 0.58 0.59 3/231 22931\n");
   AddSwappedFile("sys/fs/file-nr", "1753\t0\t2465850\n", "1853\t0\t2465850\n");
   MapFile("sys/kernel/threads-max", "192705\n");
   MapFile("sys/kernel/pid_max", "32768\n");
   WriteStat();
-  ::setenv("HOST_PROC", root_.c_str(), 1);
 }
 
 TickProcTree::~TickProcTree() {
   for (const auto& [address, size] : mappings_) ::munmap(address, size);
-  std::error_code ignored;
-  std::filesystem::remove_all(root_, ignored);
 }
 
 char* TickProcTree::MapFile(const std::string& relative, const std::string& content) {
-  const std::string path = root_ + "/" + relative;
+  tree_.Write(relative, "");
+  const std::string path = tree_.PathOf(relative);
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0 || ::write(fd, content.data(), content.size()) != static_cast<ssize_t>(content.size()))
     throw std::runtime_error("cannot write " + path);

@@ -1,9 +1,9 @@
 #pragma once
-// A procfs tree for one tick, in a temporary folder that $HOST_PROC names for
-// the whole run: meminfo, stat with four processors, loadavg and the kernel
-// table limits. Its figures swap between two states at every Step, as a busy
-// machine's do between two refreshes: memory and swap in use, tasks and file
-// handles move, and each processor's counters grow by that state's load.
+// A procfs tree for one tick (see ProcTree): meminfo, stat with four
+// processors, loadavg and the kernel table limits. Its figures swap between
+// two states at every Step, as a busy machine's do between two refreshes:
+// memory and swap in use, tasks and file handles move, and each processor's
+// counters grow by that state's load.
 // Steps write straight into shared mappings of the files, so they cost no
 // system call and little time beside the tick that reads them.
 #include <array>
@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tests/support/ProcTree.h"
 
 namespace bench {
 
@@ -24,7 +26,7 @@ class TickProcTree {
   TickProcTree(const TickProcTree&) = delete;
   TickProcTree& operator=(const TickProcTree&) = delete;
 
-  const std::string& Root() const { return root_; }
+  const std::string& Root() const { return tree_.Root(); }
   // Busy clock ticks of processor i in the step that led to the current state.
   static std::uint64_t BusyTicks(int state, int processor);
   int State() const { return state_; }
@@ -45,7 +47,7 @@ class TickProcTree {
   void AddSwappedFile(const std::string& relative, std::string first, std::string second);
   void WriteStat();
 
-  std::string root_;
+  ProcTree tree_;
   int state_ = 0;
   std::vector<SwappedFile> swapped_;
   // user, system, idle and iowait of each processor.

@@ -86,8 +86,7 @@ std::string UserAutostartFolder(std::string_view xdgConfigHome, std::string_view
   return config.empty() ? std::string() : JoinPath(config, "autostart");
 }
 
-AutostartFolders DefaultAutostartFolders() {
-  const std::string config = DefaultUserConfigFolder();
+AutostartFolders AutostartFoldersOf(const std::string& config) {
   return {config.empty() ? std::string() : JoinPath(config, "autostart"), std::string(kSystemAutostartFolder)};
 }
 

@@ -22,8 +22,8 @@ struct AutostartFolders {
   std::string user;
   std::string system;
 };
-// The folders of the user running this process.
-AutostartFolders DefaultAutostartFolders();
+// The folders of the user whose configuration folder is given (empty: none).
+AutostartFolders AutostartFoldersOf(const std::string& userConfigFolder);
 
 class AutostartRegistry final : public IRegistry {
  public:

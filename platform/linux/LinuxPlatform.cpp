@@ -10,30 +10,41 @@
 #include "platform/linux/LockFileAtoms.h"
 #include "platform/linux/PerfDataRegistry.h"
 #include "platform/linux/RegistryRouter.h"
+#include "platform/linux/UserConfigFolder.h"
 
 namespace platform {
 
 namespace {
 
-AutostartRegistry MakeAutostart() {
-  AutostartFolders folders = DefaultAutostartFolders();
+AutostartRegistry MakeAutostart(const std::string& userConfigFolder) {
+  AutostartFolders folders = AutostartFoldersOf(userConfigFolder);
   return AutostartRegistry(folders.user, folders.system);
 }
+
 }  // namespace
 
 struct LinuxPlatform::Parts {
+  Parts(const HostEnvironment& environment, const std::string& userConfigFolder)
+      : system(environment.procRoot, environment.tempDir),
+        thunk16(environment.procRoot),
+        autostart(MakeAutostart(userConfigFolder)),
+        perfData(environment.procRoot),
+        atoms(ChooseAtomFolder(environment.runtimeDir, environment.tempDir)),
+        process(userConfigFolder) {}
+
   LinuxSystem system;
   LinuxThunk16 thunk16;
   IdentityRegistry identity;
-  AutostartRegistry autostart = MakeAutostart();
+  AutostartRegistry autostart;
   PerfDataRegistry perfData;
   RegistryRouter registry;
-  LockFileAtoms atoms{DefaultAtomFolder()};
+  LockFileAtoms atoms;
   LinuxProcess process;
   DesktopShell shell;
 };
 
-LinuxPlatform::LinuxPlatform() : parts_(std::make_unique<Parts>()) {
+LinuxPlatform::LinuxPlatform(const HostEnvironment& environment)
+    : parts_(std::make_unique<Parts>(environment, UserConfigFolder(environment.configHome, environment.home))) {
   Parts& p = *parts_;
   // The Run keys lie below the identity key: mount them first, the first match wins.
   p.registry.Mount(RootKey::CurrentUser, std::string(kRunKey), p.autostart);

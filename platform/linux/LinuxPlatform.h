@@ -1,15 +1,16 @@
 #pragma once
 // The real Linux backend of every operating-system service, put together once
-// at start-up.
+// at start-up from the environment's folders, read by the program entry.
 #include <memory>
 
 #include "platform/Services.h"
+#include "platform/linux/HostEnvironment.h"
 
 namespace platform {
 
 class LinuxPlatform {
  public:
-  LinuxPlatform();
+  explicit LinuxPlatform(const HostEnvironment& environment);
   ~LinuxPlatform();
   const Services& services() const { return services_; }
 

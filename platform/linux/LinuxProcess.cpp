@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/linux/UserConfigFolder.h"
-
 namespace platform {
 
 namespace {
@@ -19,6 +17,8 @@ constexpr int kIdleNice = 19;
 constexpr int kHighNice = -10;
 constexpr int kRealtimeNice = -20;
 }  // namespace
+
+LinuxProcess::LinuxProcess(std::string userConfigFolder) : userConfigFolder_(std::move(userConfigFolder)) {}
 
 std::uint32_t LinuxProcess::PriorityClassForNice(int nice) {
   switch (nice) {
@@ -84,7 +84,7 @@ bool LinuxProcess::FileExists(std::string_view path) {
 
 
 std::string LinuxProcess::SettingsFolder() {
-  if (!settingsFolder_) settingsFolder_ = SettingsFolderFor(ProgramPath(), DefaultUserConfigFolder());
+  if (!settingsFolder_) settingsFolder_ = SettingsFolderFor(ProgramPath(), userConfigFolder_);
   return *settingsFolder_;
 }
 

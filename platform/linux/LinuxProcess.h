@@ -11,6 +11,10 @@ namespace platform {
 
 class LinuxProcess final : public IProcess {
  public:
+  // userConfigFolder: the user's configuration folder (see UserConfigFolder),
+  // empty when there is none.
+  explicit LinuxProcess(std::string userConfigFolder);
+
   std::string ProgramPath() override;
   std::uint32_t GetCurrentProcessId() override;
   // 0 normal, 19 idle, -10 high, -20 realtime; any other nice value reads as normal.
@@ -35,6 +39,7 @@ class LinuxProcess final : public IProcess {
   static std::optional<int> NiceForPriorityClass(std::uint32_t priorityClass);
 
  private:
+  std::string userConfigFolder_;
   std::optional<std::string> settingsFolder_;
 };
 

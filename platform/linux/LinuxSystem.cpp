@@ -9,7 +9,6 @@
 
 #include "platform/Error.h"
 #include "platform/linux/MemInfo.h"
-#include "platform/linux/ProcRoot.h"
 #include "platform/linux/UnameFields.h"
 #include "platform/linux/UserAccount.h"
 
@@ -26,19 +25,20 @@ std::string Limited(std::string text) {
   return text;
 }
 
-std::string EnvironmentValue(std::string_view name) {
+std::string EnvironmentValue(std::string_view name, const std::string& tempDir) {
   const std::string key(name);
-  if (::strcasecmp(key.c_str(), "TEMP") == 0 || ::strcasecmp(key.c_str(), "TMP") == 0) {
-    const char* dir = std::getenv("TMPDIR");
-    return dir && *dir ? dir : "/tmp";
-  }
+  if (::strcasecmp(key.c_str(), "TEMP") == 0 || ::strcasecmp(key.c_str(), "TMP") == 0)
+    return tempDir.empty() ? "/tmp" : tempDir;
   const char* value = std::getenv(key.c_str());
   return value ? value : "%" + key + "%";
 }
 
 }  // namespace
 
-LinuxSystem::LinuxSystem() : memInfo_(ProcRoot() + "/meminfo"), userName_(Limited(CurrentUserAccount().loginName)) {
+LinuxSystem::LinuxSystem(const std::string& procRoot, std::string tempDir)
+    : memInfo_(procRoot + "/meminfo"),
+      userName_(Limited(CurrentUserAccount().loginName)),
+      tempDir_(std::move(tempDir)) {
   utsname names{};
   if (::uname(&names) == 0) {
     processorType_ = ProcessorTypeForMachine(names.machine);
@@ -76,7 +76,7 @@ std::string LinuxSystem::ExpandEnvironmentStrings(std::string_view source) {
     const std::size_t close = open == std::string_view::npos ? open : source.find('%', open + 1);
     if (close == std::string_view::npos) break;
     expanded += source.substr(0, open);
-    expanded += EnvironmentValue(source.substr(open + 1, close - open - 1));
+    expanded += EnvironmentValue(source.substr(open + 1, close - open - 1), tempDir_);
     source.remove_prefix(close + 1);
   }
   expanded += source;

@@ -7,7 +7,6 @@
 
 #include "platform/Error.h"
 #include "platform/linux/KernelTables.h"
-#include "platform/linux/ProcRoot.h"
 
 namespace platform {
 
@@ -31,11 +30,11 @@ std::uint16_t Take(std::optional<std::uint16_t>& pending) {
 
 }  // namespace
 
-LinuxThunk16::LinuxThunk16()
-    : fileNr_(ProcRoot() + "/sys/fs/file-nr"),
-      loadAvg_(ProcRoot() + "/loadavg"),
-      threadsMax_(ProcRoot() + "/sys/kernel/threads-max"),
-      pidMax_(ProcRoot() + "/sys/kernel/pid_max") {}
+LinuxThunk16::LinuxThunk16(const std::string& procRoot)
+    : fileNr_(procRoot + "/sys/fs/file-nr"),
+      loadAvg_(procRoot + "/loadavg"),
+      threadsMax_(procRoot + "/sys/kernel/threads-max"),
+      pidMax_(procRoot + "/sys/kernel/pid_max") {}
 
 std::uint32_t LinuxThunk16::LoadLibrary16(const char* moduleName) {
   return moduleName && ::strcasecmp(moduleName, "user.exe") == 0 ? kUserModule : kFileNotFound;

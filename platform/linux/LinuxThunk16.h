@@ -5,6 +5,7 @@
 // (USER) the task table, kind 0 (system) the lower of the two.
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/Thunk16.h"
 #include "platform/linux/ProcFile.h"
@@ -13,8 +14,8 @@ namespace platform {
 
 class LinuxThunk16 final : public IThunk16 {
  public:
-  // The files are named under ProcRoot() now and opened on first use.
-  LinuxThunk16();
+  // The files are named under procRoot now and opened on first use.
+  explicit LinuxThunk16(const std::string& procRoot);
 
   std::uint32_t LoadLibrary16(const char* moduleName) override;
   void FreeLibrary16(std::uint32_t module) override;

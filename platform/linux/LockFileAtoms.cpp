@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 
 #include "platform/AsciiCase.h"
 
@@ -79,12 +78,6 @@ std::string ChooseAtomFolder(std::string_view runtimeDir, std::string_view tempD
   }
   if (tempDir.empty() || tempDir.front() != '/') tempDir = "/tmp";
   return PrivateFolderUnder(tempDir);
-}
-
-std::string DefaultAtomFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const char* temp = std::getenv("TMPDIR");
-  return ChooseAtomFolder(runtime ? runtime : "", temp ? temp : "");
 }
 
 LockFileAtoms::LockFileAtoms(std::string folder) : folder_(std::move(folder)) {}

@@ -16,8 +16,6 @@ namespace platform {
 // tempDir. Empty when no safe folder can be had (the fallback exists but is not
 // a real folder of this user): a table over an empty folder finds and adds nothing.
 std::string ChooseAtomFolder(std::string_view runtimeDir, std::string_view tempDir);
-// ChooseAtomFolder with $XDG_RUNTIME_DIR and $TMPDIR (default /tmp).
-std::string DefaultAtomFolder();
 
 class LockFileAtoms final : public IAtomTable {
  public:

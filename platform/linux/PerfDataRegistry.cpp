@@ -7,7 +7,6 @@
 #include "platform/Error.h"
 #include "platform/RegistryValue.h"
 #include "platform/linux/PerfDataBlock.h"
-#include "platform/linux/ProcRoot.h"
 
 namespace platform {
 
@@ -17,7 +16,8 @@ bool IsRootKey(RootKey root, std::string_view path) { return root == RootKey::Pe
 
 }  // namespace
 
-PerfDataRegistry::PerfDataRegistry() : PerfDataRegistry(ProcRoot() + "/stat", ::sysconf(_SC_CLK_TCK)) {}
+PerfDataRegistry::PerfDataRegistry(const std::string& procRoot)
+    : PerfDataRegistry(procRoot + "/stat", ::sysconf(_SC_CLK_TCK)) {}
 
 PerfDataRegistry::PerfDataRegistry(std::string statPath, long ticksPerSecond)
     : stat_(std::move(statPath)), counters_(ticksPerSecond) {}

@@ -14,8 +14,8 @@ namespace platform {
 
 class PerfDataRegistry final : public IRegistry {
  public:
-  // ProcRoot()/stat with the system's clock ticks per second.
-  PerfDataRegistry();
+  // <procRoot>/stat with the system's clock ticks per second.
+  explicit PerfDataRegistry(const std::string& procRoot);
   PerfDataRegistry(std::string statPath, long ticksPerSecond);
 
   // Only the root key ("") exists.

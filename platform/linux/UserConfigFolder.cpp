@@ -1,7 +1,5 @@
 #include "platform/linux/UserConfigFolder.h"
 
-#include <cstdlib>
-
 #include "platform/linux/UserAccount.h"
 
 namespace platform {
@@ -26,12 +24,6 @@ std::string UserConfigFolder(std::string_view xdgConfigHome, std::string_view ho
   if (homeFolder.empty()) return {};
   homeFolder = WithoutTrailingSlashes(homeFolder);
   return (homeFolder == "/" ? "" : homeFolder) + "/.config";
-}
-
-std::string DefaultUserConfigFolder() {
-  const char* xdgConfigHome = std::getenv("XDG_CONFIG_HOME");
-  const char* home = std::getenv("HOME");
-  return UserConfigFolder(xdgConfigHome ? xdgConfigHome : "", home ? home : "");
 }
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 
 #include <QImage>
 
-#include "app/MainFormFixture.h"
+#include "support/MainFormFixture.h"
 #include "framework/Actions.h"
 #include "framework/TrayIcon.h"
 
@@ -37,7 +37,7 @@ TEST_P(DarkPanelSetting, OutlinesTheTrayPicturesOnlyWhenOn) {
     EXPECT_EQ(picture.pixel(b.x, b.y), GetParam().outlined ? 0xFFC0C0C0 : 0u) << b.x << "," << b.y;
   }
   form.actWriteIni->Execute();
-  const std::string saved = ReadFile(IniPath()).value_or("");
+  const std::string saved = TryReadFile(IniPath()).value_or("");
   EXPECT_EQ(saved.find("DarkPanel") != std::string::npos, std::string(GetParam().ini).find("DarkPanel") != std::string::npos)
       << "kept as the user wrote it, never added:\n" << saved;
 }

@@ -11,7 +11,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/MainFormFixture.h"
+#include "support/MainFormFixture.h"
 #include "app/main/DisplaySettings.h"
 #include "framework/Actions.h"
 #include "framework/Timer.h"
@@ -70,7 +70,7 @@ TEST_P(SettingsLoad, AppliesEveryValueOrItsDefault) {
   EXPECT_FALSE(lumitrax::Logging);
   EXPECT_EQ(lumitrax::LogFile, "");
   // Reading never creates the file.
-  EXPECT_EQ(ReadFile(IniPath()).has_value(), GetParam().ini != nullptr);
+  EXPECT_EQ(TryReadFile(IniPath()).has_value(), GetParam().ini != nullptr);
   EXPECT_TRUE(boxes.empty());
 }
 
@@ -103,7 +103,7 @@ using SettingsSave = MainFormFixture;
 TEST_F(SettingsSave, DefaultsIntoANewFile) {
   lumitrax::TfrmMain& form = Form();
   form.actWriteIni->Execute();
-  EXPECT_EQ(ReadFile(IniPath()),
+  EXPECT_EQ(TryReadFile(IniPath()),
             "[Icons]\nIconCPU=1\nIconRAM=1\nIconSwap=1\nIconRes=1\n\n"
             "[System]\nConvertValues=0\nShowFree=0\nShowSomeNiceMessages=1\nRefreshInterval=500\nLogging=0\nLogFile=\n");
   EXPECT_TRUE(boxes.empty());
@@ -119,7 +119,7 @@ TEST_F(SettingsSave, AReadOnlyFileIsMadeWritableAndWritten) {
   struct stat after {};
   ASSERT_EQ(stat(IniPath().c_str(), &after), 0);
   EXPECT_EQ(after.st_mode & 0777, 0644u);
-  const std::string ini = ReadFile(IniPath()).value_or("");
+  const std::string ini = TryReadFile(IniPath()).value_or("");
   EXPECT_NE(ini.find("IconCPU=0\nIconRAM=0\n"), std::string::npos) << ini;
   EXPECT_TRUE(boxes.empty());
 }
@@ -139,7 +139,7 @@ TEST_P(SaveOfTheLogState, WritesBackWhatWasLoaded) {
   WriteIni(std::string("[System]\nLogging=") + (GetParam().logging ? "1" : "0") + "\nLogFile=" + LogPath() + "\n");
   lumitrax::TfrmMain& form = Form();
   form.actWriteIni->Execute();
-  const std::string ini = ReadFile(IniPath()).value_or("");
+  const std::string ini = TryReadFile(IniPath()).value_or("");
   const std::string expected = GetParam().logging ? "Logging=1\nLogFile=" + LogPath() + "\n" : "Logging=0\nLogFile=\n";
   EXPECT_NE(ini.find(expected), std::string::npos) << ini;
 }
@@ -176,8 +176,8 @@ TEST_P(RefusedSave, ShowsTheWriteErrorOnlyWhileMessagesAreOn) {
   else
     ASSERT_EQ(std::remove(IniPath().c_str()), 0);
   form.imgTrayCPU->SetActive(false);
-  const std::optional<std::string> before = ReadFile(IniPath());
-  const std::string folder = dir.path().toStdString();
+  const std::optional<std::string> before = TryReadFile(IniPath());
+  const std::string folder = dir.Path();
   ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
 
   const int found = RunUnprivileged([&] {
@@ -191,7 +191,7 @@ TEST_P(RefusedSave, ShowsTheWriteErrorOnlyWhileMessagesAreOn) {
   chmod(folder.c_str(), 0700);
 
   EXPECT_EQ(found, c.messages ? kTheBox : kNoBox);
-  EXPECT_EQ(ReadFile(IniPath()), before);
+  EXPECT_EQ(TryReadFile(IniPath()), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedSave,

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MainFormFixture.h"
+#include "support/MainFormFixture.h"
 #include "app/main/DisplaySettings.h"
 #include "framework/Actions.h"
 #include "framework/Application.h"
@@ -71,7 +71,7 @@ class MeasurementLog : public MainFormFixture {
   // The log as the end command's close leaves it.
   std::string ClosedLog() {
     Form().LogText().CloseFile();
-    return ReadFile(LogPath()).value_or("?no file");
+    return TryReadFile(LogPath()).value_or("?no file");
   }
 };
 
@@ -170,7 +170,7 @@ TEST_F(MeasurementLog, WithLoggingOffNothingIsCreatedAndThePathIsNotRead) {
   EXPECT_FALSE(lumitrax::Logging);
   EXPECT_EQ(lumitrax::LogFile, "");
   EXPECT_FALSE(Form().LogText().IsOpen());
-  EXPECT_FALSE(ReadFile(LogPath()).has_value());
+  EXPECT_FALSE(TryReadFile(LogPath()).has_value());
 }
 
 // The settings read before the log is opened stay in force; later ticks leave
@@ -232,7 +232,7 @@ TEST_F(MeasurementLog, WithoutALogFileKeyTheDefaultNameIsOpened) {
   struct stat before {};
   const bool existed = stat("/QUOBAL.LOG", &before) == 0;
   {
-    AsUnprivilegedUser nobody(dir.path().toStdString());
+    AsUnprivilegedUser nobody(dir.Path());
     if (faccessat(AT_FDCWD, "/", W_OK, AT_EACCESS) == 0) GTEST_SKIP() << "the root folder is writable";
     Form();
   }
@@ -261,7 +261,7 @@ TEST_F(MeasurementLog, AnEmptyLogFileWritesToStandardOutput) {
 
   EXPECT_EQ(lumitrax::LogFile, "");
   EXPECT_TRUE(boxes.empty());
-  EXPECT_EQ(ReadFile(captured), kHeader);
+  EXPECT_EQ(TryReadFile(captured), kHeader);
 }
 
 enum class LogState { Open, Off, OpenFailed, FullDisk };
@@ -291,12 +291,12 @@ TEST_P(EndCommand, TheTrayMenusEndClosesTheLogAndWritesNoSettings) {
                               : state == LogState::FullDisk ? "/dev/full"
                                                              : LogPath();
   WriteIni(std::string("[System]\nLogging=") + (state == LogState::Off ? "0" : "1") + "\nLogFile=" + logPath + "\n");
-  const std::optional<std::string> ini = ReadFile(IniPath());
+  const std::optional<std::string> ini = TryReadFile(IniPath());
   EXPECT_EXIT(
       {
         lumitrax::TfrmMain& form = Form();
         TimerTick();
-        const std::string beforeEnd = state == LogState::FullDisk ? "" : ReadFile(logPath).value_or("");
+        const std::string beforeEnd = state == LogState::FullDisk ? "" : TryReadFile(logPath).value_or("");
         const std::size_t boxesBeforeEnd = boxes.size();
         const framework::TMenuItem* end = nullptr;
         for (const auto& item : form.mnuPopMain->Items())
@@ -307,8 +307,8 @@ TEST_P(EndCommand, TheTrayMenusEndClosesTheLogAndWritesNoSettings) {
         if (!end) problems += "no end item in the tray menu; ";
         if (!framework::Application().Terminated()) problems += "the program was not asked to end; ";
         if (boxes.size() != boxesBeforeEnd) problems += "the end showed " + boxes.back().text + "; ";
-        if (ReadFile(IniPath()) != ini) problems += "the settings file changed; ";
-        const std::optional<std::string> log = state == LogState::FullDisk ? std::nullopt : ReadFile(logPath);
+        if (TryReadFile(IniPath()) != ini) problems += "the settings file changed; ";
+        const std::optional<std::string> log = state == LogState::FullDisk ? std::nullopt : TryReadFile(logPath);
         if (state == LogState::Open) {
           const std::size_t complete = kHeader.size() + 4 * 8 + 4 * 2 +
                                        std::string(" SWP USE 40 % (120.000 KB / 300.000 KB)"

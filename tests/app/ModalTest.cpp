@@ -10,7 +10,7 @@
 #include <QMenu>
 #include <QTimer>
 
-#include "app/MainFormFixture.h"
+#include "support/MainFormFixture.h"
 #include "framework/Actions.h"
 #include "framework/Menus.h"
 #include "framework/StdCtrls.h"
@@ -65,7 +65,7 @@ TEST_F(TrayAndModal, InfoOverTheSettingsKeepsTheMenusWithdrawnUntilOk) {
   });
   EXPECT_EQ(ModalDepth, 0);
   EXPECT_TRUE(MenusAttached());
-  EXPECT_TRUE(ReadFile(IniPath()).has_value()) << "OK saves the settings";
+  EXPECT_TRUE(TryReadFile(IniPath()).has_value()) << "OK saves the settings";
 }
 
 TEST_F(TrayAndModal, WhileIdleADoubleClickOpensTheSettingsAndARightClickShowsTheMenu) {

@@ -13,7 +13,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/MainFormFixture.h"
+#include "support/MainFormFixture.h"
 #include "framework/Exception.h"
 #include "framework/TrayIcon.h"
 #include "support/Unprivileged.h"
@@ -62,8 +62,8 @@ TEST_P(SaveAsAnotherUser, SavesOrShowsTheWriteErrorWithoutRaising) {
     ASSERT_EQ(chown(IniPath().c_str(), 65534, 65534), 0);
   }
   ASSERT_EQ(chmod(IniPath().c_str(), c.fileMode), 0);
-  const std::optional<std::string> before = ReadFile(IniPath());
-  const std::string folder = dir.path().toStdString();
+  const std::optional<std::string> before = TryReadFile(IniPath());
+  const std::string folder = dir.Path();
   ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
 
   const int found = RunUnprivileged([&] {
@@ -79,10 +79,10 @@ TEST_P(SaveAsAnotherUser, SavesOrShowsTheWriteErrorWithoutRaising) {
 
   if (c.outcome == Outcome::Refused) {
     EXPECT_EQ(found, kWriteErrorBox);
-    EXPECT_EQ(ReadFile(IniPath()), before);
+    EXPECT_EQ(TryReadFile(IniPath()), before);
   } else {
     EXPECT_EQ(found, kNoBox);
-    const std::string ini = ReadFile(IniPath()).value_or("");
+    const std::string ini = TryReadFile(IniPath()).value_or("");
     EXPECT_NE(ini.find("IconCPU=0\n"), std::string::npos) << ini;
     EXPECT_TRUE(OwnerMayWrite(IniPath()));
   }

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/MainFormFixture.h"
+#include "support/MainFormFixture.h"
 #include "app/main/DisplaySettings.h"
 #include "framework/Application.h"
 #include "framework/StdCtrls.h"
@@ -76,7 +76,7 @@ TEST_F(SecondInstance, AsksToEndAndSkipsTheSettingsLoad) {
         std::string problems;
         if (!framework::Application().Terminated()) problems += "the program was not asked to end; ";
         if (form.tmrMain->Interval() != 500 || !form.imgTrayCPU->Active()) problems += "the settings were applied; ";
-        if (lumitrax::Logging || ReadFile(LogPath())) problems += "the log was opened; ";
+        if (lumitrax::Logging || TryReadFile(LogPath())) problems += "the log was opened; ";
         for (const std::string& call : atoms.Calls())
           if (call.starts_with("Add")) problems += "the atom was added; ";
         if (framework::Application().Run() != 0) problems += "the message loop did not end at once; ";

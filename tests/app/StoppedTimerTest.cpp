@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/MainFormFixture.h"
+#include "support/MainFormFixture.h"
 #include "framework/StdCtrls.h"
 #include "framework/Timer.h"
 #include "framework/TrayIcon.h"

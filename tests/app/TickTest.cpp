@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/MainFormFixture.h"
+#include "support/MainFormFixture.h"
 #include "app/main/DisplaySettings.h"
 #include "framework/Application.h"
 #include "framework/ImageList.h"

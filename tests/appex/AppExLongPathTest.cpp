@@ -22,7 +22,7 @@ class ProcessOnRealFiles final : public platform::IProcess {
 
  private:
   std::string programPath_;
-  platform::LinuxProcess linux_;
+  platform::LinuxProcess linux_{/*userConfigFolder=*/""};
 };
 
 TEST_F(AppExTest, AProgramPathOver255BytesIsFoundAndKeptWhole) {

@@ -42,7 +42,7 @@ TEST(LinuxProcessPriority, EveryClassMapsToANiceValueThatReadsBackAsIt) {
     EXPECT_EQ(LinuxProcess::PriorityClassForNice(*nice), priorityClass);
   }
   EXPECT_FALSE(LinuxProcess::NiceForPriorityClass(0x4000));
-  LinuxProcess process;
+  LinuxProcess process(/*userConfigFolder=*/"");
   EXPECT_FALSE(process.SetPriorityClass(0x4000));
 }
 
@@ -59,7 +59,7 @@ TEST(LinuxProcessPriority, SettingIdleReadsBackIdleForEveryThread) {
       while (!done) usleep(1000);
     });
     while (otherThread == 0) usleep(1000);
-    LinuxProcess process;
+    LinuxProcess process(/*userConfigFolder=*/"");
     int result = 0;
     if (!process.SetPriorityClass(platform::IDLE_PRIORITY_CLASS)) result |= 1;
     if (process.GetPriorityClass() != platform::IDLE_PRIORITY_CLASS) result |= 2;
@@ -75,7 +75,7 @@ TEST(LinuxProcessPriority, SettingIdleReadsBackIdleForEveryThread) {
 }
 
 TEST(LinuxProcess, ProgramPathIsTheRunningProgramFile) {
-  LinuxProcess process;
+  LinuxProcess process(/*userConfigFolder=*/"");
   const std::string path = process.ProgramPath();
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(path.front(), '/');
@@ -84,7 +84,7 @@ TEST(LinuxProcess, ProgramPathIsTheRunningProgramFile) {
 }
 
 TEST(LinuxProcess, FileExistsOnlyForFilesThatAreNoFolders) {
-  LinuxProcess process;
+  LinuxProcess process(/*userConfigFolder=*/"");
   EXPECT_TRUE(process.FileExists("/proc/self/exe"));
   EXPECT_FALSE(process.FileExists("/"));
   EXPECT_FALSE(process.FileExists("/proc/self"));
@@ -94,6 +94,6 @@ TEST(LinuxProcess, FileExistsOnlyForFilesThatAreNoFolders) {
 }
 
 TEST(LinuxProcess, ThereIsNoServiceRegistration) {
-  LinuxProcess process;
+  LinuxProcess process(/*userConfigFolder=*/"");
   EXPECT_FALSE(process.RegisterServiceProcess(process.GetCurrentProcessId(), 1));
 }

@@ -55,7 +55,7 @@ class AutoRunnerOnFoldersTest : public testing::Test {
 TEST_F(AutoRunnerOnFoldersTest, TheBoxWritesAndRemovesTheUsersEntry) {
   EXPECT_FALSE(Start()->AutoRun());
   Start()->SetAutoRun(true);
-  EXPECT_EQ(ReadTextFile(UserFile()), Entry(kProgram));
+  EXPECT_EQ(TryReadFile(UserFile()), Entry(kProgram));
 
   const auto runner = Start();
   EXPECT_TRUE(runner->AutoRun());
@@ -66,30 +66,30 @@ TEST_F(AutoRunnerOnFoldersTest, TheBoxWritesAndRemovesTheUsersEntry) {
 }
 
 TEST_F(AutoRunnerOnFoldersTest, SystemEntryStaysUnderTheMachine) {
-  WriteTextFile(SystemFile(), Entry("/usr/bin/quobal"));
+  WriteFileBytes(SystemFile(), Entry("/usr/bin/quobal"));
   const auto runner = Start();
   EXPECT_TRUE(runner->AutoRun());
   EXPECT_EQ(runner->RegLocation(), TRegLocation::LocalMachine);
   runner->SetAutoRun(false);
   EXPECT_FALSE(std::filesystem::exists(SystemFile()));
   runner->SetAutoRun(true);
-  EXPECT_EQ(ReadTextFile(SystemFile()), Entry(kProgram));
+  EXPECT_EQ(TryReadFile(SystemFile()), Entry(kProgram));
   EXPECT_FALSE(std::filesystem::exists(folders.User())) << "nothing written for the user";
 }
 
 TEST_F(AutoRunnerOnFoldersTest, HiddenEntryReadsAsOffAndTickingReplacesIt) {
   std::filesystem::create_directories(folders.User());
-  WriteTextFile(UserFile(), Entry("/old/quobal") + "Hidden=true\n");
+  WriteFileBytes(UserFile(), Entry("/old/quobal") + "Hidden=true\n");
   const auto runner = Start();
   EXPECT_FALSE(runner->AutoRun());
   runner->SetAutoRun(true);
-  EXPECT_EQ(ReadTextFile(UserFile()), Entry(kProgram));
+  EXPECT_EQ(TryReadFile(UserFile()), Entry(kProgram));
   EXPECT_TRUE(Start()->AutoRun());
 }
 
 // A refused write reaches nobody; the next start shows what really happened.
 TEST_F(AutoRunnerOnFoldersTest, RefusedWritesAreSwallowed) {
-  WriteTextFile(SystemFile(), Entry("/usr/bin/quobal"));
+  WriteFileBytes(SystemFile(), Entry("/usr/bin/quobal"));
   ::chmod(folders.System().c_str(), 0555);
   ::chmod((folders.Root() + "/home").c_str(), 0555);
   const auto before = folders.Tree();

@@ -97,7 +97,7 @@ TEST_F(AutostartRegistryTest, FirstWriteCreatesTheUsersFolder) {
   ASSERT_EQ(SetString(registry, kUser, "Quobal", "/opt/Mein Programm/quobal"), ERROR_SUCCESS);
   EXPECT_EQ(PermissionBits(folders.User()), 0755u);
   EXPECT_EQ(PermissionBits(folders.Root() + "/home/.config"), 0700u);
-  EXPECT_EQ(ReadTextFile(UserFile()), Entry("/opt/Mein Programm/quobal"));
+  EXPECT_EQ(TryReadFile(UserFile()), Entry("/opt/Mein Programm/quobal"));
   EXPECT_EQ(PermissionBits(UserFile()), 0644u);
   EXPECT_EQ(QueryString(registry, kUser, "Quobal"), "/opt/Mein Programm/quobal");
   EXPECT_EQ(QueryString(registry, kMachine, "Quobal"), std::nullopt);
@@ -115,9 +115,9 @@ TEST_F(AutostartRegistryTest, NastyPathsReadBackUnchanged) {
 
 TEST_F(AutostartRegistryTest, WriteReplacesTheEntryWholeAndLeavesNoTemporaryFile) {
   MakeUserFolder();
-  WriteTextFile(UserFile(), "[Desktop Entry]\nExec=/old/q\nHidden=true\nX-Comment=long line\n");
+  WriteFileBytes(UserFile(), "[Desktop Entry]\nExec=/old/q\nHidden=true\nX-Comment=long line\n");
   ASSERT_EQ(SetString(registry, kUser, "Quobal", "/new/q"), ERROR_SUCCESS);
-  EXPECT_EQ(ReadTextFile(UserFile()), Entry("/new/q"));
+  EXPECT_EQ(TryReadFile(UserFile()), Entry("/new/q"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folders.User()), {}), 1);
 }
 
@@ -135,8 +135,8 @@ TEST_F(AutostartRegistryTest, RefusedValuesWriteNothing) {
 TEST_F(AutostartRegistryTest, NamesThatWouldLeaveTheFolderAreRefused) {
   MakeUserFolder();
   const std::string outside = folders.Root() + "/home/.config/Quobal.desktop";  // "<user>/../Quobal"
-  WriteTextFile(outside, Entry("/outside"));
-  WriteTextFile(folders.Root() + "/etc/xdg/x.desktop", Entry("/outside"));
+  WriteFileBytes(outside, Entry("/outside"));
+  WriteFileBytes(folders.Root() + "/etc/xdg/x.desktop", Entry("/outside"));
   const auto before = folders.Tree();
   for (const std::string& name :
        {std::string(""), std::string("."), std::string(".."), std::string("../Quobal"), std::string("a/b"),
@@ -148,25 +148,25 @@ TEST_F(AutostartRegistryTest, NamesThatWouldLeaveTheFolderAreRefused) {
     }
   }
   EXPECT_EQ(folders.Tree(), before);
-  EXPECT_EQ(ReadTextFile(outside), Entry("/outside"));
+  EXPECT_EQ(TryReadFile(outside), Entry("/outside"));
 }
 
 TEST_F(AutostartRegistryTest, WriteAndDeleteReplaceALinkNotItsTarget) {
   MakeUserFolder();
   const std::string target = folders.Root() + "/shared.desktop";
-  WriteTextFile(target, Entry("/shared/q"));
+  WriteFileBytes(target, Entry("/shared/q"));
   std::filesystem::create_symlink(target, UserFile());
   EXPECT_EQ(QueryString(registry, kUser, "Quobal"), "/shared/q");
 
   ASSERT_EQ(SetString(registry, kUser, "Quobal", "/own/q"), ERROR_SUCCESS);
   EXPECT_FALSE(std::filesystem::is_symlink(UserFile()));
-  EXPECT_EQ(ReadTextFile(target), Entry("/shared/q"));
+  EXPECT_EQ(TryReadFile(target), Entry("/shared/q"));
 
   std::filesystem::remove(UserFile());
   std::filesystem::create_symlink(target, UserFile());
   EXPECT_EQ(registry.DeleteValue(kUser, kRunKey, "Quobal"), ERROR_SUCCESS);
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(UserFile())));
-  EXPECT_EQ(ReadTextFile(target), Entry("/shared/q"));
+  EXPECT_EQ(TryReadFile(target), Entry("/shared/q"));
 }
 
 // --- Reading and deleting -------------------------------------------------------
@@ -184,13 +184,13 @@ TEST_F(AutostartRegistryTest, QueryGivesTheLengthWhenTheBufferIsShort) {
 TEST_F(AutostartRegistryTest, EntriesThatDoNotStartTheProgramReadAsAbsent) {
   MakeUserFolder();
   const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> cases = {
-      {"hidden", [](const std::string& f) { WriteTextFile(f, Entry("/bin/q") + "Hidden=true\n"); }},
-      {"no exec", [](const std::string& f) { WriteTextFile(f, "[Desktop Entry]\nType=Application\n"); }},
-      {"not an entry", [](const std::string& f) { WriteTextFile(f, std::string("\0\xff\n=", 4)); }},
+      {"hidden", [](const std::string& f) { WriteFileBytes(f, Entry("/bin/q") + "Hidden=true\n"); }},
+      {"no exec", [](const std::string& f) { WriteFileBytes(f, "[Desktop Entry]\nType=Application\n"); }},
+      {"not an entry", [](const std::string& f) { WriteFileBytes(f, std::string("\0\xff\n=", 4)); }},
       {"folder", [](const std::string& f) { std::filesystem::create_directory(f); }},
       // a pipe would block a reader that opened it plainly
       {"pipe", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }},
-      {"huge", [](const std::string& f) { WriteTextFile(f, Entry("/bin/q") + std::string(2 << 20, '#')); }},
+      {"huge", [](const std::string& f) { WriteFileBytes(f, Entry("/bin/q") + std::string(2 << 20, '#')); }},
   };
   for (const auto& [what, make] : cases) {
     make(UserFile(what));
@@ -200,7 +200,7 @@ TEST_F(AutostartRegistryTest, EntriesThatDoNotStartTheProgramReadAsAbsent) {
 
 TEST_F(AutostartRegistryTest, DeleteRemovesTheFileWhateverItHolds) {
   MakeUserFolder();
-  WriteTextFile(UserFile(), Entry("/bin/q") + "Hidden=true\n");
+  WriteFileBytes(UserFile(), Entry("/bin/q") + "Hidden=true\n");
   EXPECT_EQ(registry.DeleteValue(kUser, kRunKey, "Quobal"), ERROR_SUCCESS);
   EXPECT_FALSE(std::filesystem::exists(UserFile()));
   EXPECT_EQ(registry.DeleteValue(kUser, kRunKey, "Quobal"), ERROR_FILE_NOT_FOUND);
@@ -209,10 +209,10 @@ TEST_F(AutostartRegistryTest, DeleteRemovesTheFileWhateverItHolds) {
 
 // The desktop starts the user's entry in place of the system's of the same name.
 TEST_F(AutostartRegistryTest, TheUsersFileHidesTheSystemsEntry) {
-  WriteTextFile(SystemFile(), Entry("/usr/bin/q"));
+  WriteFileBytes(SystemFile(), Entry("/usr/bin/q"));
   EXPECT_EQ(QueryString(registry, kMachine, "Quobal"), "/usr/bin/q");
   MakeUserFolder();
-  WriteTextFile(UserFile(), Entry("/usr/bin/q") + "Hidden=true\n");
+  WriteFileBytes(UserFile(), Entry("/usr/bin/q") + "Hidden=true\n");
   EXPECT_EQ(QueryString(registry, kMachine, "Quobal"), std::nullopt);
   EXPECT_EQ(QueryString(registry, kUser, "Quobal"), std::nullopt);
 }
@@ -220,7 +220,7 @@ TEST_F(AutostartRegistryTest, TheUsersFileHidesTheSystemsEntry) {
 // --- Refused by the file system ---------------------------------------------------
 
 TEST_F(AutostartRegistryTest, ReadOnlySystemFolderRefusesAndKeepsItsEntry) {
-  WriteTextFile(SystemFile(), Entry("/usr/bin/q"));
+  WriteFileBytes(SystemFile(), Entry("/usr/bin/q"));
   ::chmod(folders.System().c_str(), 0555);
   const auto before = folders.Tree();
   const int status = RunUnprivileged([&] {

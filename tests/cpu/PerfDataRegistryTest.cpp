@@ -14,6 +14,7 @@
 #include "ProcStatFixture.h"
 #include "measure/PerfDataWalk.h"
 #include "platform/Error.h"
+#include "platform/linux/HostEnvironment.h"
 #include "platform/linux/PerfDataRegistry.h"
 
 namespace cputest {
@@ -126,14 +127,10 @@ TEST_F(PerfDataRegistryTest, UnreadableOrForeignContentIsAnErrorNamingTheFile) {
 TEST(PerfDataRegistryHostProc, ReadsTheStatOfHostProcInTheSystemsClockTicks) {
   ProcStatFile stat;
   stat.Write(kBoot, {Times(7, 93)});
-  const char* old = std::getenv("HOST_PROC");
-  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-  setenv("HOST_PROC", (stat.Root() + "/").c_str(), 1);
-  platform::PerfDataRegistry registry;
-  if (saved)
-    setenv("HOST_PROC", saved->c_str(), 1);
-  else
-    unsetenv("HOST_PROC");
+  const std::string hostProc = stat.Root() + "/";
+  const platform::HostEnvironment environment = platform::HostEnvironmentFrom(
+      [&](const char* name) { return std::string_view(name) == "HOST_PROC" ? hostProc.c_str() : nullptr; });
+  platform::PerfDataRegistry registry(environment.procRoot);
   const std::vector<std::uint8_t> block = Query(registry);
   const measure::PerfDataReply reply{block.data(), block.size()};
   const std::size_t object = measure::LocateProcessorObject(reply);

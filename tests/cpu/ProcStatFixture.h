@@ -1,12 +1,11 @@
 #pragma once
-// A /proc/stat of the test's making in a temporary folder, rewritten in place
-// so that a reader that keeps the file open sees each new content.
-#include <QTemporaryDir>
-
+// A /proc/stat of the test's making in a procfs tree of its own, rewritten in
+// place so that a reader that keeps the file open sees each new content.
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/ProcTree.h"
 
 namespace cputest {
 
@@ -45,15 +44,13 @@ inline std::string StatText(std::uint64_t bootTime, const std::vector<CpuTimes>&
 
 class ProcStatFile {
  public:
-  ProcStatFile() : path_(dir_.path().toStdString() + "/stat") {}
-  const std::string& Path() const { return path_; }
-  std::string Root() const { return dir_.path().toStdString(); }
-  void Write(const std::string& text) const { std::ofstream(path_, std::ios::trunc) << text; }
+  const std::string& Root() const { return tree_.Root(); }
+  std::string Path() const { return tree_.PathOf("stat"); }
+  void Write(const std::string& text) const { tree_.Write("stat", text); }
   void Write(std::uint64_t bootTime, const std::vector<CpuTimes>& cpus) const { Write(StatText(bootTime, cpus)); }
 
  private:
-  QTemporaryDir dir_;
-  std::string path_;
+  ProcTree tree_;
 };
 
 }  // namespace cputest

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <QImage>
 
 #include "framework/Actions.h"
@@ -46,13 +49,29 @@ TEST(TrayIcon, IsShownOnlyWhileActiveAndWithAPicture) {
   EXPECT_TRUE(icon.IsShown()) << "switched on again, it comes back with its old picture";
 }
 
+// Records what the icon hands on to the trays.
+class ForwardRecordingIcon : public framework::TRxTrayIcon {
+ public:
+  using TRxTrayIcon::TRxTrayIcon;
+  std::vector<std::string> forwarded;
+
+ protected:
+  void ForwardToolTip(const QString& toolTip) override {
+    forwarded.push_back(toolTip.toStdString());
+    TRxTrayIcon::ForwardToolTip(toolTip);
+  }
+};
+
 TEST(TrayIcon, ForwardsAHintOnlyWhenItChanges) {
-  framework::TRxTrayIcon icon(nullptr);
+  ForwardRecordingIcon icon(nullptr);
+  icon.SetHint("eins");
   icon.SetHint("eins");
   EXPECT_EQ(icon.ShownToolTip(), "eins");
   icon.SetHint("zwei|drei");
+  icon.SetHint("zwei|drei");
   EXPECT_EQ(icon.Hint(), "zwei|drei");
   EXPECT_EQ(icon.ShownToolTip(), "zwei");
+  EXPECT_EQ(icon.forwarded, (std::vector<std::string>{"eins", "zwei"}));
 }
 
 // The double-click runs the menu's enabled default item, else the icon's own handler.

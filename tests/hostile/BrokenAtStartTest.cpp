@@ -61,7 +61,7 @@ class StatBrokenAtStartTest : public HostileFixture, public testing::WithParamIn
 
 TEST_P(StatBrokenAtStartTest, TheOtherIndicatorsRunAndTheProcessorOneComesWithTheFile) {
   Break(*proc, GetParam());
-  for (int i = 0; i < 4; ++i) Tick();
+  for (int i = 0; i < 4; ++i) TimerTick();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_THAT(boxes[0].text, HasSubstr(Expected(*proc, GetParam())));
   EXPECT_EQ(SwapHint(), kHealthySwap);
@@ -72,9 +72,9 @@ TEST_P(StatBrokenAtStartTest, TheOtherIndicatorsRunAndTheProcessorOneComesWithTh
 
   proc->Remove("stat");
   proc->Write("stat", ProcTree::Stat(ProcTree::Processors(2), 1000));
-  Tick();
+  TimerTick();
   proc->Write("stat", ProcTree::Stat(ProcTree::Processors(2), 2000));
-  Tick();
+  TimerTick();
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_EQ(CpuHint(), "2 CPU(s) - Auslastung: CPU 1: 75% - CPU 2: 75%");
 }

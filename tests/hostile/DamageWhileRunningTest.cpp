@@ -32,9 +32,9 @@ class DamageWhileRunningTest : public HostileFixture, public testing::WithParamI
 TEST_P(DamageWhileRunningTest, IsReportedOnceOthersGoOnAndTheRepairIsTakenUp) {
   const DamageCase& c = GetParam();
   const std::string file = c.file;
-  Tick();
+  TimerTick();
   AdvanceStat();
-  Tick();
+  TimerTick();
   ASSERT_THAT(boxes, testing::IsEmpty());
   ASSERT_EQ(RamHint(), kHealthyRam);
   const std::string cpuBefore = CpuHint();
@@ -44,7 +44,7 @@ TEST_P(DamageWhileRunningTest, IsReportedOnceOthersGoOnAndTheRepairIsTakenUp) {
   // Figures of the other files move on meanwhile.
   if (file != "meminfo") proc->Write("meminfo", ProcTree::MemInfo(131072, 65536, 300000, 300000));
   if (file != "stat") AdvanceStat();
-  for (int i = 0; i < 5; ++i) Tick();
+  for (int i = 0; i < 5; ++i) TimerTick();
 
   ASSERT_EQ(boxes.size(), 1u) << "a lasting fault is reported once";
   EXPECT_THAT(boxes[0].text, HasSubstr(std::string(c.message) + " " + proc->PathOf(file)));
@@ -69,7 +69,7 @@ TEST_P(DamageWhileRunningTest, IsReportedOnceOthersGoOnAndTheRepairIsTakenUp) {
     proc->Write(file, ProcTree::Healthy(file));
   }
   if (file == "meminfo") proc->Write("meminfo", ProcTree::MemInfo(131072, 65536, 300000, 300000));
-  Tick();
+  TimerTick();
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_EQ(SwapHint(), "Swap: 0 % belegt (0 KB von 300.000 KB)");
   EXPECT_EQ(ResHint(), kHealthyRes);
@@ -78,7 +78,7 @@ TEST_P(DamageWhileRunningTest, IsReportedOnceOthersGoOnAndTheRepairIsTakenUp) {
 
   // After a good tick the same fault is news again.
   proc->Write(file, c.content);
-  Tick();
+  TimerTick();
   EXPECT_EQ(boxes.size(), 2u);
 }
 

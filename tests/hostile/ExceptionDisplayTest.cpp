@@ -13,10 +13,10 @@ using testing::HasSubstr;
 class ExceptionDisplayTest : public HostileFixture {};
 
 TEST_F(ExceptionDisplayTest, TicksWhileTheBoxIsOpenAddNoBoxAndMayRecoverUnderIt) {
-  Tick();
+  TimerTick();
   proc->Write("meminfo", "");
   ticksInsideBox = 3;
-  Tick();
+  TimerTick();
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_EQ(deepestBox, 1);
 
@@ -28,31 +28,31 @@ TEST_F(ExceptionDisplayTest, TicksWhileTheBoxIsOpenAddNoBoxAndMayRecoverUnderIt)
   framework::SetMessageBoxHook([this](std::string_view text, std::string_view caption, unsigned) {
     boxes.push_back({std::string(text), std::string(caption)});
     proc->Write("sys/fs/file-nr", "1000\t0\t10000\n");
-    Tick();
+    TimerTick();
     return framework::IDOK;
   });
-  Tick();  // the file-nr fault is a new one
+  TimerTick();  // the file-nr fault is a new one
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_THAT(boxes[1].text, HasSubstr(proc->PathOf("sys/fs/file-nr")));
   EXPECT_EQ(RamHint(), "RAM: 50 % belegt (65.536 KB von 131.072 KB)");
 }
 
 TEST_F(ExceptionDisplayTest, EachNewFaultIsReportedAndALastingOneOnce) {
-  Tick();
+  TimerTick();
   proc->Write("meminfo", "");
-  Tick();
-  Tick();
+  TimerTick();
+  TimerTick();
   // meminfo repaired, /proc/stat broken: a different report, shown at once.
   proc->Write("meminfo", ProcTree::MemInfo(131072, 32768, 300000, 180000));
   proc->Write("stat", "");
-  Tick();
-  Tick();
+  TimerTick();
+  TimerTick();
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_THAT(boxes[0].text, HasSubstr(proc->PathOf("meminfo")));
   EXPECT_THAT(boxes[1].text, HasSubstr(proc->PathOf("stat")));
   // The first fault comes back before any tick succeeded: it differs from the last report.
   proc->Write("meminfo", "");
-  Tick();
+  TimerTick();
   EXPECT_EQ(boxes.size(), 3u);
 }
 

@@ -21,7 +21,7 @@ TEST_F(HostileFixture, TheFirstTickShowsEachProcessorsShareSinceBoot) {
               "cpu1 60000 0 30000 240000 30000 0 0 0 0 0\n"
               "btime 1700000000\n");
   SetLogging(true);
-  Tick();
+  TimerTick();
   EXPECT_EQ(CpuHint(), "2 CPU(s) - Auslastung: CPU 1: 0% - CPU 2: 25%");
   EXPECT_TRUE(boxes.empty());
 

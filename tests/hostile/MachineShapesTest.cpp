@@ -39,7 +39,7 @@ TEST_P(MemoryShapeTest, ShowsPlainFiguresWithoutAnError) {
   const MemoryCase& c = GetParam();
   proc->Write("meminfo", c.meminfo);
   SetShowFree(c.showFree);
-  Tick();
+  TimerTick();
   EXPECT_THAT(boxes, testing::IsEmpty());
   EXPECT_EQ(SwapHint(), c.swapHint);
   EXPECT_EQ(RamHint(), c.ramHint);
@@ -73,9 +73,9 @@ class ProcessorShapeTest : public HostileFixture {
 
 TEST_F(ProcessorShapeTest, OneProcessor) {
   WriteStat(ProcTree::Processors(1));
-  Tick();
+  TimerTick();
   WriteStat(ProcTree::Processors(1));
-  Tick();
+  TimerTick();
   EXPECT_THAT(boxes, testing::IsEmpty());
   EXPECT_EQ(CpuHint(), "1 CPU(s) - Auslastung: CPU 1: 75%");
   EXPECT_EQ(Form().LastCPUIcon, 11 + 8);  // 7.5 tenths round to 8
@@ -84,11 +84,11 @@ TEST_F(ProcessorShapeTest, OneProcessor) {
 TEST_F(ProcessorShapeTest, SixtyFourProcessorsInTooltipAndLog) {
   SetLogging(true);
   WriteStat(ProcTree::Processors(64));
-  Tick();
+  TimerTick();
   WriteStat(ProcTree::Processors(64));
-  Tick();
+  TimerTick();
   EXPECT_EQ(CpuHint(), CpuHintOf(64, "Auslastung", 75));
-  Tick();  // pushes the second tick's lines out of the log's buffer
+  TimerTick();  // pushes the second tick's lines out of the log's buffer
   EXPECT_THAT(boxes, testing::IsEmpty());
 
   std::ifstream log(LogPath(), std::ios::binary);
@@ -104,16 +104,16 @@ TEST_F(ProcessorShapeTest, SixtyFourProcessorsInTooltipAndLog) {
 
 TEST_F(ProcessorShapeTest, ProcessorGoingOfflineIsReportedOnceAndTheIndicatorComesBackWithIt) {
   WriteStat({0, 1, 2, 3});
-  Tick();
+  TimerTick();
   WriteStat({0, 1, 2, 3});
-  Tick();
+  TimerTick();
   ASSERT_EQ(CpuHint(), CpuHintOf(4, "Auslastung", 75));
 
   // Processor 2 goes offline: its line leaves /proc/stat.
   proc->Write("meminfo", ProcTree::MemInfo(131072, 65536, 300000, 180000));
   for (int i = 0; i < 3; ++i) {
     WriteStat({0, 1, 3});
-    Tick();
+    TimerTick();
   }
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text,
@@ -124,21 +124,21 @@ TEST_F(ProcessorShapeTest, ProcessorGoingOfflineIsReportedOnceAndTheIndicatorCom
 
   // Back online: the next tick measures from the last good sample.
   WriteStat({0, 1, 2, 3});
-  Tick();
+  TimerTick();
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_EQ(CpuHint(), CpuHintOf(4, "Auslastung", 75));
 
   // Gone again after good ticks: reported again.
   WriteStat({0, 2, 3});
-  Tick();
+  TimerTick();
   EXPECT_EQ(boxes.size(), 2u);
 }
 
 TEST_F(ProcessorShapeTest, ProcessorComingOnlineAfterStartIsLeftOut) {
   WriteStat({0, 1});
-  Tick();
+  TimerTick();
   WriteStat({0, 1, 2});
-  Tick();
+  TimerTick();
   EXPECT_THAT(boxes, testing::IsEmpty());
   EXPECT_EQ(CpuHint(), CpuHintOf(2, "Auslastung", 75)) << "the count of the first sample holds";
 }

@@ -11,13 +11,11 @@
 #include <functional>
 #include <memory>
 
-#include <QTemporaryDir>
-
-#include "hostile/HostileFixture.h"
 #include "platform/Error.h"
 #include "platform/linux/LinuxSystem.h"
 #include "platform/linux/LinuxThunk16.h"
 #include "platform/linux/PerfDataRegistry.h"
+#include "support/ProcTree.h"
 #include "support/Unprivileged.h"
 
 namespace hostile_test {
@@ -30,27 +28,27 @@ enum Outcome { kRecovered = 0, kNoError = 1, kWrongMessage = 2, kNoChmod = 3, kN
 struct UnreadableCase {
   const char* name;
   const char* file;
-  // Makes the reader (under $HOST_PROC) in the parent; returns the read.
-  std::function<std::function<void()>()> makeReader;
+  // Makes the reader (over the tree at procRoot) in the parent; returns the read.
+  std::function<std::function<void()>(const std::string& procRoot)> makeReader;
 };
 
 void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
 
-std::function<void()> MemoryReader() {
-  auto system = std::make_shared<platform::LinuxSystem>();
+std::function<void()> MemoryReader(const std::string& procRoot) {
+  auto system = std::make_shared<platform::LinuxSystem>(procRoot, "");
   return [system] {
     platform::MemoryStatus status;
     system->GlobalMemoryStatus(status);
   };
 }
 
-std::function<void()> TablesReader() {
-  auto thunk = std::make_shared<platform::LinuxThunk16>();
+std::function<void()> TablesReader(const std::string& procRoot) {
+  auto thunk = std::make_shared<platform::LinuxThunk16>(procRoot);
   return [thunk] { thunk->QT_Thunk(platform::LinuxThunk16::kGetFreeSystemResources, 0); };
 }
 
-std::function<void()> StatReader() {
-  auto registry = std::make_shared<platform::PerfDataRegistry>();
+std::function<void()> StatReader(const std::string& procRoot) {
+  auto registry = std::make_shared<platform::PerfDataRegistry>(procRoot);
   return [registry] {
     std::uint32_t size = 0;
     registry->QueryValue(platform::RootKey::PerformanceData, "", "238", nullptr, nullptr, &size);
@@ -60,31 +58,25 @@ std::function<void()> StatReader() {
 class UnreadableProcFileTest : public testing::TestWithParam<UnreadableCase> {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    proc_ = std::make_unique<ProcTree>(dir_.filePath("proc").toStdString());
-    env_ = std::make_unique<ScopedEnv>("HOST_PROC", proc_->Root());
-    proc_->WriteHealthy();
+    proc_.WriteHealthy();
     // The unprivileged reader must reach the files, and may give its file
     // its rights back.
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path().toStdString())) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(proc_.Root())) {
       ::chmod(entry.path().c_str(), entry.is_directory() ? 0755 : 0644);
       if (::geteuid() == 0) {
         ASSERT_EQ(::chown(entry.path().c_str(), kNobody, kNobody), 0);
       }
     }
-    ::chmod(dir_.path().toStdString().c_str(), 0755);
   }
 
-  QTemporaryDir dir_;
-  std::unique_ptr<ProcTree> proc_;
-  std::unique_ptr<ScopedEnv> env_;
+  ProcTree proc_;
 };
 
 TEST_P(UnreadableProcFileTest, IsAnErrorNamingTheFileUntilItCanBeRead) {
   const UnreadableCase& c = GetParam();
-  const std::string path = proc_->PathOf(c.file);
+  const std::string path = proc_.PathOf(c.file);
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
-  const std::function<void()> read = c.makeReader();
+  const std::function<void()> read = c.makeReader(proc_.Root());
   const std::string expected = "Cannot open " + path + ": " + std::strerror(EACCES);
   const int outcome = RunUnprivileged([&] {
     try {

@@ -15,7 +15,8 @@
 #include "platform/linux/AutostartRegistry.h"
 #include "platform/linux/DesktopEntry.h"
 #include "platform/linux/RegistryRouter.h"
-#include "robustness/FormFixture.h"
+#include "robustness/FaultInjection.h"
+#include "support/MainFormFixture.h"
 
 namespace robustness {
 namespace {
@@ -40,10 +41,10 @@ std::map<std::string, std::string> Tree(const std::string& root) {
   return tree;
 }
 
-class AutostartFaultTest : public FormFixture, public testing::WithParamInterface<AutostartCase> {
+class AutostartFaultTest : public MainFormFixture, public testing::WithParamInterface<AutostartCase> {
  protected:
   void SetUp() override {
-    FormFixture::SetUp();
+    MainFormFixture::SetUp();
     std::filesystem::create_directories(dir / "etc/xdg/autostart");
     std::filesystem::create_directories(dir / "home");
     router.Mount(platform::RootKey::CurrentUser, std::string(platform::kRunKey), autostart);
@@ -83,7 +84,7 @@ TEST_P(AutostartFaultTest, RefusedChangeIsSwallowedAndChangesNothing) {
   EXPECT_EQ(Tree(dir.Path()), before);
   ::chmod(locked.c_str(), 0755);
 
-  EndForm();
+  EndForms();
   EXPECT_EQ(Form().appAutoRunner->AutoRun(), c.entryBefore) << "the next start reads the folders";
 }
 

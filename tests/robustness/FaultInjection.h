@@ -1,8 +1,8 @@
 #pragma once
-// Faults brought about inside the test process: a scratch folder, a file size
-// limit that makes writes fail as on a full disk, and the effective identity of
-// an unprivileged user so that permission bits bite even when the suite runs
-// as root. Each fault is lifted when its object goes out of scope.
+// Faults brought about inside the test process: a file size limit that makes
+// writes fail as on a full disk, and the effective identity of an
+// unprivileged user so that permission bits bite even when the suite runs as
+// root. Each fault is lifted when its object goes out of scope.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,8 +19,6 @@
 #include "support/TempDir.h"
 
 namespace robustness {
-
-using ScratchDir = TempDir;
 
 // The names in folder, sorted.
 inline std::vector<std::string> FolderNames(const std::string& folder) {

@@ -12,7 +12,8 @@
 #include "framework/Exception.h"
 #include "framework/TextFile.h"
 #include "framework/TrayIcon.h"
-#include "robustness/FormFixture.h"
+#include "robustness/FaultInjection.h"
+#include "support/MainFormFixture.h"
 
 namespace robustness {
 namespace {
@@ -22,7 +23,7 @@ struct TickError {
   std::string message;
 };
 
-class FullDiskLogTest : public FormFixture {
+class FullDiskLogTest : public MainFormFixture {
  protected:
   std::string LogPath() const { return dir / "quobal.log"; }
 

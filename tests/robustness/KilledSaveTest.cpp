@@ -85,7 +85,7 @@ bool IsSaveOrderState(const Values& values, const Values& old) {
 }
 
 TEST(KilledSaveTest, EveryKillLeavesACompleteFileAndTheNextSaveGoesThrough) {
-  ScratchDir dir;
+  TempDir dir;
   const std::string path = dir / "Quobal.ini";
   Values values{};
   WriteFileBytes(path, Render(values));

@@ -12,7 +12,8 @@
 
 #include "framework/Exception.h"
 #include "framework/Timer.h"
-#include "robustness/FormFixture.h"
+#include "robustness/FaultInjection.h"
+#include "support/MainFormFixture.h"
 
 namespace robustness {
 namespace {
@@ -49,7 +50,7 @@ const std::string kOldSettings =
     "; Lumitrax\r\n[Icons]\r\nIconCPU=1\r\nIconRAM=1\r\nIconSwap=1\r\nIconRes=1\r\n\r\n[System]\r\n"
     "ConvertValues=0\r\nShowFree=0\r\nShowSomeNiceMessages=0\r\nRefreshInterval=500\r\nLogging=0\r\nLogFile=\r\n";
 
-class SettingsSaveFaultTest : public FormFixture, public testing::WithParamInterface<Fault> {};
+class SettingsSaveFaultTest : public MainFormFixture, public testing::WithParamInterface<Fault> {};
 
 TEST_P(SettingsSaveFaultTest, OldFileStaysByteForByteAndTheNextStartReadsIt) {
   WriteFileBytes(IniPath(), kOldSettings);
@@ -77,7 +78,7 @@ TEST_P(SettingsSaveFaultTest, OldFileStaysByteForByteAndTheNextStartReadsIt) {
   EXPECT_EQ(ReadFileBytes(IniPath()), kOldSettings);
   EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"Quobal.ini"});
 
-  EndForm();
+  EndForms();
   EXPECT_EQ(Form().tmrMain->Interval(), 500);
   Form().tmrMain->SetInterval(250);
   Form().actWriteIniExecute();

@@ -3,8 +3,6 @@
 // its own and reports what it found through its exit status and stderr.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "app/main/DisplaySettings.h"
@@ -18,7 +16,7 @@ namespace {
 class SettingsEnd : public SettingsFixture {
  protected:
   void SetUp() override {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process, not a fork of this one
+    UseFreshProcessForDeathTests();
     SettingsFixture::SetUp();
   }
 
@@ -26,14 +24,6 @@ class SettingsEnd : public SettingsFixture {
     lumitrax::TfrmMain& form = Form();
     for (framework::TCheckBox* box : {form.chkResInfo, form.chkSwapInfo, form.chkRAMInfo, form.chkCPUInfo})
       box->SetChecked(false);
-  }
-
-  // In the child: the problems found ("" when none) end it.
-  [[noreturn]] void Report(const std::string& problems) {
-    dir.remove();  // the child ends without running the fixture's destructor
-    std::fprintf(stderr, "%s", problems.empty() ? "ended as expected" : problems.c_str());
-    std::fflush(stderr);
-    std::_Exit(problems.empty() ? 0 : 1);
   }
 
   std::string EndedWithoutSaving(const std::string& iniBefore) {
@@ -54,9 +44,9 @@ TEST_F(SettingsEnd, OkWithNoIndicatorEndsAtOnceWhenMessagesAreOff) {
           UncheckAllIndicators();
           Form().bntOK->click();
         });
-        Report(EndedWithoutSaving(before) + (boxes.empty() ? "" : "a message box was shown; "));
+        EndChild(EndedWithoutSaving(before) + (boxes.empty() ? "" : "a message box was shown; "));
       },
-      testing::ExitedWithCode(0), "ended as expected");
+      testing::ExitedWithCode(0), kChildPassed);
 }
 
 TEST_F(SettingsEnd, OkWithNoIndicatorEndsWhenTheQuestionIsConfirmed) {
@@ -69,9 +59,9 @@ TEST_F(SettingsEnd, OkWithNoIndicatorEndsWhenTheQuestionIsConfirmed) {
           UncheckAllIndicators();
           Form().bntOK->click();
         });
-        Report(EndedWithoutSaving(before) + (boxes.size() == 1 ? "" : "not one question; "));
+        EndChild(EndedWithoutSaving(before) + (boxes.size() == 1 ? "" : "not one question; "));
       },
-      testing::ExitedWithCode(0), "ended as expected");
+      testing::ExitedWithCode(0), kChildPassed);
 }
 
 // "&Beenden" saves without looking at the indicators, and the interval brought
@@ -89,9 +79,9 @@ TEST_F(SettingsEnd, QuitSavesTheWindowsStateAndEnds) {
         const std::string ini = ReadIni();
         for (const char* line : {"IconCPU=0", "IconRAM=0", "IconSwap=0", "IconRes=0", "RefreshInterval=50"})
           if (ini.find(line) == std::string::npos) problems += std::string(line) + " not saved; ";
-        Report(problems);
+        EndChild(problems);
       },
-      testing::ExitedWithCode(0), "ended as expected");
+      testing::ExitedWithCode(0), kChildPassed);
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ TEST(LinuxSnapshot, TextsFromTheFixtureTables) {
   framework::FormatSettings().ShortDateFormat = QStringLiteral("dd.MM.yyyy");
   framework::FormatSettings().LongTimeFormat = QStringLiteral("HH:mm:ss");
   ProcFixture proc;
-  platform::LinuxSystem system;
-  platform::LinuxThunk16 thunk;
+  platform::LinuxSystem system(proc.Root(), "");
+  platform::LinuxThunk16 thunk(proc.Root());
   platform::IdentityRegistry identity(platform::IdentityRegistry::Identity{"Ada Lovelace", 0x253A4B2A});
   platform::RegistryRouter registry;
   registry.Mount(platform::RootKey::LocalMachine, "SOFTWARE\\Microsoft\\Windows", identity);

@@ -5,14 +5,19 @@
 
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 #include "ProcFixture.h"
 #include "platform/Error.h"
+#include "platform/linux/HostEnvironment.h"
 #include "platform/linux/LinuxSystem.h"
 
 namespace {
 
-// Sets or clears an environment variable for one test.
+constexpr const char* kProcRoot = "/proc";
+
+// Sets or clears an environment variable for one test: the expansion of
+// %NAME% reads the process's environment itself.
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
@@ -36,7 +41,7 @@ class ScopedEnv {
 
 TEST(LinuxSystem, MemoryStatusFromMeminfo) {
   ProcFixture proc;
-  platform::LinuxSystem system;
+  platform::LinuxSystem system(proc.Root(), "");
   platform::MemoryStatus status;
   system.GlobalMemoryStatus(status);
   EXPECT_EQ(status.TotalPhys, 16384000ull * 1024);
@@ -47,7 +52,7 @@ TEST(LinuxSystem, MemoryStatusFromMeminfo) {
 
 TEST(LinuxSystem, MeminfoStaysOpenAndIsReadAfresh) {
   ProcFixture proc;
-  platform::LinuxSystem system;
+  platform::LinuxSystem system(proc.Root(), "");
   platform::MemoryStatus status;
   system.GlobalMemoryStatus(status);
   proc.Write("meminfo", "MemTotal: 8 kB\nMemAvailable: 2 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n");
@@ -64,17 +69,17 @@ TEST(LinuxSystem, MissingOrGarbledMeminfoIsAnError) {
   ProcFixture proc;
   {
     proc.Remove("meminfo");
-    platform::LinuxSystem system;
+    platform::LinuxSystem system(proc.Root(), "");
     platform::MemoryStatus status;
     try {
       system.GlobalMemoryStatus(status);
       ADD_FAILURE() << "no error";
     } catch (const platform::Error& e) {
-      EXPECT_NE(std::string(e.what()).find(proc.root + "/meminfo"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(proc.Root() + "/meminfo"), std::string::npos) << e.what();
     }
   }
   proc.Write("meminfo", "MemTotal: 8 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n");
-  platform::LinuxSystem system;
+  platform::LinuxSystem system(proc.Root(), "");
   platform::MemoryStatus status{1, 2, 3, 4};
   try {
     system.GlobalMemoryStatus(status);
@@ -86,27 +91,24 @@ TEST(LinuxSystem, MissingOrGarbledMeminfoIsAnError) {
 }
 
 TEST(LinuxSystem, TempPathIsTmpdirOrTmp) {
-  platform::LinuxSystem system;
   {
-    ScopedEnv tmpdir("TMPDIR", "/var/tmp/me");
+    platform::LinuxSystem system(kProcRoot, "/var/tmp/me");
     EXPECT_EQ(system.ExpandEnvironmentStrings("%TEMP%"), "/var/tmp/me");
     EXPECT_EQ(system.ExpandEnvironmentStrings("%temp%\\x"), "/var/tmp/me\\x");
   }
-  {
-    ScopedEnv tmpdir("TMPDIR", nullptr);
-    EXPECT_EQ(system.ExpandEnvironmentStrings("%TEMP%"), "/tmp");
-  }
-  {
-    ScopedEnv tmpdir("TMPDIR", "");
+  for (const char* tmpdir : {static_cast<const char*>(nullptr), ""}) {  // $TMPDIR unset, then empty
+    const platform::HostEnvironment environment = platform::HostEnvironmentFrom(
+        [&](const char* name) { return std::string_view(name) == "TMPDIR" ? tmpdir : nullptr; });
+    platform::LinuxSystem system(kProcRoot, environment.tempDir);
     EXPECT_EQ(system.ExpandEnvironmentStrings("%TEMP%"), "/tmp");
   }
   const std::string longDir = "/" + std::string(400, 'd');
-  ScopedEnv tmpdir("TMPDIR", longDir.c_str());
+  platform::LinuxSystem system(kProcRoot, longDir);
   EXPECT_EQ(system.ExpandEnvironmentStrings("%TEMP%"), longDir.substr(0, 255));
 }
 
 TEST(LinuxSystem, OtherVariablesExpandAndUnknownOnesStay) {
-  platform::LinuxSystem system;
+  platform::LinuxSystem system(kProcRoot, "");
   ScopedEnv known("LUMITRAX_TEST_VAR", "value");
   ScopedEnv unknown("LUMITRAX_NO_SUCH_VAR", nullptr);
   EXPECT_EQ(system.ExpandEnvironmentStrings("a%LUMITRAX_TEST_VAR%b"), "avalueb");
@@ -116,7 +118,7 @@ TEST(LinuxSystem, OtherVariablesExpandAndUnknownOnesStay) {
 }
 
 TEST(LinuxSystem, IdentityOfThisMachine) {
-  platform::LinuxSystem system;
+  platform::LinuxSystem system(kProcRoot, "");
   platform::OsVersionInfo version;
   ASSERT_TRUE(system.GetVersionEx(version));
   EXPECT_EQ(version.dwPlatformId, platform::VER_PLATFORM_WIN32_NT);

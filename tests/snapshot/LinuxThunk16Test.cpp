@@ -28,7 +28,7 @@ std::uint16_t Query(LinuxThunk16& thunk, std::uint16_t kind) {
 }
 
 TEST(LinuxThunk16, UserModuleAndProcedureAreFound) {
-  LinuxThunk16 thunk;
+  LinuxThunk16 thunk("/proc");
   EXPECT_GE(thunk.LoadLibrary16("user.exe"), 32u);
   EXPECT_GE(thunk.LoadLibrary16("USER.EXE"), 32u);
   EXPECT_LT(thunk.LoadLibrary16("gdi.exe"), 32u);
@@ -58,7 +58,7 @@ TEST(LinuxThunk16, FreeSharesOfTheTables) {
     SCOPED_TRACE(c.name);
     ProcFixture proc;
     WriteTables(proc, c.tables);
-    LinuxThunk16 thunk;
+    LinuxThunk16 thunk(proc.Root());
     EXPECT_EQ(Query(thunk, 1), c.gdi);
     EXPECT_EQ(Query(thunk, 2), c.user);
     EXPECT_EQ(Query(thunk, 0), c.system);
@@ -68,7 +68,7 @@ TEST(LinuxThunk16, FreeSharesOfTheTables) {
 
 TEST(LinuxThunk16, QueriesAfterASystemQueryShareItsSampleOnce) {
   ProcFixture proc;
-  LinuxThunk16 thunk;
+  LinuxThunk16 thunk(proc.Root());
   EXPECT_EQ(Query(thunk, 0), 95);
   WriteTables(proc, {"50000\t0\t100000\n", "0.5 0.5 0.5 2/2000 99\n", "10000\n", "4194304\n"});
   // The same snapshot: its three figures agree.
@@ -97,19 +97,19 @@ TEST(LinuxThunk16, UnreadableOrGarbledTablesAreErrors) {
       proc.Write(c.file, c.content);
     else
       proc.Remove(c.file);
-    LinuxThunk16 thunk;
+    LinuxThunk16 thunk(proc.Root());
     try {
       Query(thunk, c.kind);
       ADD_FAILURE() << "no error";
     } catch (const platform::Error& e) {
-      EXPECT_NE(std::string(e.what()).find(proc.root + "/" + c.file), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(proc.Root() + "/" + c.file), std::string::npos) << e.what();
     }
   }
 }
 
 TEST(LinuxThunk16, CallToAnUnknownAddressIsAnError) {
   ProcFixture proc;
-  LinuxThunk16 thunk;
+  LinuxThunk16 thunk(proc.Root());
   EXPECT_THROW(thunk.QT_Thunk(0x12345678, 0), platform::Error);
 }
 

@@ -82,11 +82,24 @@ TEST_F(SysInfoTest, FailedFirstSnapshotLeavesTheConstructorAndTheOwner) {
   // The owner must not hold the failed components: destroying it would free them twice.
 }
 
+// Tells when it is destroyed: with its owner, and so with the owner's owner.
+class DestructionProbe : public framework::TComponent {
+ public:
+  DestructionProbe(framework::TComponent* owner, bool& destroyed) : TComponent(owner), destroyed_(destroyed) {}
+  ~DestructionProbe() override { destroyed_ = true; }
+
+ private:
+  bool& destroyed_;
+};
+
 TEST_F(SysInfoTest, OwnerDestroysTheComponent) {
   auto* owner = new framework::TComponent(nullptr);
   auto* info = new TSysInfo(owner, services);
   EXPECT_EQ(info->Owner(), owner);
-  delete owner;  // the sanitizer build catches a leak or a double free
+  bool destroyed = false;
+  new DestructionProbe(info, destroyed);
+  delete owner;  // the sanitizer build catches a double free
+  EXPECT_TRUE(destroyed) << "the component outlived its owner";
 }
 
 }  // namespace

@@ -6,8 +6,6 @@
 
 #include "fake/FakeRegistry.h"
 
-namespace app_test {
-
 // Answers the performance-data query with one processor object whose idle
 // counters grow, from one sample to the next one second later, so that every
 // processor shows the load the test set. The number of processors is fixed by
@@ -29,5 +27,3 @@ class ProcessorLoads {
   std::int64_t fileTime_;
   std::vector<std::int64_t> idleCounters_;
 };
-
-}  // namespace app_test

@@ -1,11 +1,9 @@
-#include "app/ProcessorLoads.h"
+#include "support/ProcessorLoads.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "platform/SystemTime.h"
-
-namespace app_test {
 
 namespace {
 
@@ -86,5 +84,3 @@ std::vector<std::uint8_t> ProcessorLoads::NextReply() {
   }
   return r;
 }
-
-}  // namespace app_test

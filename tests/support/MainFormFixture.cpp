@@ -1,26 +1,19 @@
-#include "app/MainFormFixture.h"
+#include "support/MainFormFixture.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include <QImage>
 #include <QTimer>
 
-#include "app/main/DisplaySettings.h"
 #include "framework/Application.h"
-#include "framework/FormatSettings.h"
 #include "framework/ImageList.h"
 #include "framework/SafeCall.h"
 #include "framework/Timer.h"
 #include "framework/TrayIcon.h"
 #include "measure/untCPU.h"
 
-namespace app_test {
-
 void MainFormFixture::SetUp() {
-  ASSERT_TRUE(dir.isValid());
   const std::string program = Path(kProgramName);
   process.SetProgramPath(program);
   process.AddFile(program);
@@ -31,49 +24,37 @@ void MainFormFixture::SetUp() {
   SetRam(131072, 32768);
   SetSwap(300000, 120000);
   SetResources(85, 90, 80);
-
-  framework::FormatSettings().DecimalSeparator = ',';
-  framework::FormatSettings().LongTimeFormat = QStringLiteral("HH:mm:ss");
-  framework::Application().SetTitle("Lumitrax");
-  framework::Application().ClearRepeatedException();
-  // The display settings as they are before the settings file is read.
-  lumitrax::ModalDepth = 0;
-  lumitrax::ConvertValues = false;
-  lumitrax::ShowFree = false;
-  lumitrax::ShowSomeNiceMessages = false;
-  lumitrax::Logging = false;
-  lumitrax::LogFile.clear();
-  previousHook_ = framework::SetMessageBoxHook([this](std::string_view text, std::string_view caption, unsigned flags) {
-    boxes.push_back({std::string(text), std::string(caption), flags});
-    return boxAnswer;
-  });
-
-  measure::InitializeCPUUnit({.system = &system, .registry = &registry});
-  probeStarted_ = true;
 }
 
 void MainFormFixture::TearDown() {
   EndForms();
-  if (probeStarted_) measure::FinalizeCPUUnit();
-  framework::SetMessageBoxHook(previousHook_);
-  lumitrax::ModalDepth = 0;
-  lumitrax::Logging = false;
-  lumitrax::LogFile.clear();
+  if (unitStarted_) measure::FinalizeCPUUnit();
+}
+
+platform::Services MainFormFixture::StartServices() {
+  platform::Services services;
+  services.system = &system;
+  services.thunk16 = &thunk;
+  services.registry = &registry;
+  services.atoms = &atoms;
+  services.process = &process;
+  services.shell = &shell;
+  return services;
 }
 
 lumitrax::TfrmMain& MainFormFixture::Form() {
   if (!form_) {
-    platform::Services services;
-    services.system = &system;
-    services.thunk16 = &thunk;
-    services.registry = &registry;
-    services.atoms = &atoms;
-    services.process = &process;
-    services.shell = &shell;
+    platform::Services services = StartServices();
+    if (!unitStarted_) {
+      measure::InitializeCPUUnit(services);
+      unitStarted_ = true;
+    }
+    if (formRegistry) services.registry = formRegistry;
     form_ = std::make_unique<lumitrax::TfrmMain>(services);
     timerRanAtStart = form_->tmrMain->IsRunning();
     form_->tmrMain->SetEnabled(false);
-    measure::TakeProcessorSample();
+    form_->ShowInfoForm = [this] { ++infoShown; };
+    if (takeFirstSample) measure::TakeProcessorSample();
   }
   return *form_;
 }
@@ -90,6 +71,7 @@ lumitrax::TfrmInfo& MainFormFixture::Info() {
 void MainFormFixture::EndForms() {
   info_.reset();
   form_.reset();
+  SettingsGlobalsGuard::SetAtStart();
 }
 
 void MainFormFixture::SetRam(std::uint64_t totalKB, std::uint64_t freeKB) {
@@ -111,17 +93,7 @@ void MainFormFixture::TimerTick() {
   framework::SafeCall([&form] { form.actCheckExecute(); });
 }
 
-void MainFormFixture::WriteIni(const std::string& content) const {
-  std::ofstream(IniPath(), std::ios::binary) << content;
-}
-
-std::optional<std::string> MainFormFixture::ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
+void MainFormFixture::WriteIni(const std::string& content) const { WriteFileBytes(IniPath(), content); }
 
 bool MainFormFixture::MenusWithdrawn() {
   lumitrax::TfrmMain& f = Form();
@@ -145,7 +117,7 @@ void MainFormFixture::RunModal(framework::TForm& window, const std::function<voi
   QObject::connect(&modal, &QTimer::timeout, [&] {
     ran = true;
     inside();
-    if (window.Visible()) {
+    if (window.Visible() && !framework::Application().Terminated()) {
       ADD_FAILURE() << "the window is still open";
       window.Close();
     }
@@ -163,7 +135,7 @@ void MainFormFixture::OpenSettings(const std::function<void()>& inside) {
 void MainFormFixture::UseFreshProcessForDeathTests() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 
 void MainFormFixture::EndChild(const std::string& problems) {
-  dir.remove();  // the child ends without running the fixture's destructor
+  dir.Remove();  // the child ends without running the fixture's destructor
   std::fprintf(stderr, "%s", problems.empty() ? kChildPassed : problems.c_str());
   std::fflush(stderr);
   std::_Exit(problems.empty() ? 0 : 1);
@@ -176,5 +148,3 @@ bool MainFormFixture::ShowsPicture(const framework::TRxTrayIcon& icon, const fra
   return shown.convertToFormat(QImage::Format_ARGB32_Premultiplied) ==
          images.Image(index).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
-
-}  // namespace app_test

@@ -1,50 +1,37 @@
 #pragma once
-// The main form over fakes, made as the program entry makes it: the processor
-// probe's unit started first (on the NT platform, over performance data served
-// here), the application title set, then the form in a folder of its own with
-// its settings file beside the program file, and the info window wired to it.
-// Message boxes are recorded and answered by the test; the refresh timer is
-// stopped, so a tick runs only when the test calls it.
+// The main form made as the program entry makes it: the processor probe's
+// unit started first, then the form in a folder of its own with its settings
+// file beside the program file, and the info window wired to it. Over fakes
+// (the NT platform, performance data served by `processor`), unless a suite
+// hands in other services. Message boxes are recorded and answered by the
+// test; the refresh timer is stopped, so a tick runs only when the test calls
+// it; the shared settings globals are set as at start and given back after.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
-#include <QTemporaryDir>
-
-#include "app/ProcessorLoads.h"
 #include "app/main/untMain.h"
-#include "framework/Dialogs.h"
-#include "info/untInfo.h"
 #include "fake/FakeAtoms.h"
 #include "fake/FakeProcess.h"
 #include "fake/FakeRegistry.h"
 #include "fake/FakeShell.h"
 #include "fake/FakeSystem.h"
 #include "fake/FakeThunk16.h"
+#include "info/untInfo.h"
+#include "support/MessageBoxRecorder.h"
+#include "support/ProcessorLoads.h"
+#include "support/SettingsGlobalsGuard.h"
+#include "support/TempDir.h"
 
 namespace framework {
+class TForm;
 class TImageList;
 class TRxTrayIcon;
 }  // namespace framework
-
-namespace app_test {
-
-struct ShownBox {
-  std::string text;
-  std::string caption;
-  unsigned flags;
-  bool operator==(const ShownBox&) const = default;
-};
-
-inline void PrintTo(const ShownBox& box, std::ostream* os) {
-  *os << "[" << box.caption << "] " << box.text << " (flags 0x" << std::hex << box.flags << std::dec << ")";
-}
 
 class MainFormFixture : public testing::Test {
  protected:
@@ -52,12 +39,14 @@ class MainFormFixture : public testing::Test {
   void TearDown() override;
 
   // The form, made on first use (after the test has set the fakes and written
-  // the settings file), with one sample of the probe taken as the timer's
-  // first interval would, so that the first tick shows the loads set.
+  // the settings file): a start of the program. With takeFirstSample, one
+  // sample of the probe follows as the timer's first interval would, so that
+  // the first tick shows the loads set.
   lumitrax::TfrmMain& Form();
   // The info window, made after the form as the program entry makes it.
   lumitrax::TfrmInfo& Info();
-  // Destroys both forms, as the end of the program does.
+  // Destroys both forms, as the end of the program does; the next Form() is
+  // the next start.
   void EndForms();
 
   void SetRam(std::uint64_t totalKB, std::uint64_t freeKB);
@@ -69,17 +58,17 @@ class MainFormFixture : public testing::Test {
   // The tick as the timer delivers it: an exception goes to the exception display.
   void TimerTick();
 
-  std::string Path(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
+  std::string Path(const std::string& name) const { return dir / name; }
   std::string IniPath() const { return Path("Quobal.ini"); }
   std::string LogPath() const { return Path("lumitrax.log"); }
   void WriteIni(const std::string& content) const;
-  static std::optional<std::string> ReadFile(const std::string& path);  // nullopt when it cannot be read
 
   bool MenusWithdrawn();
   bool MenusAttached();
 
   // Runs `open`, which shows `window` modally, and `inside` in its modal loop.
-  // A window that `inside` leaves open fails the test and is closed.
+  // A window that `inside` leaves open (unless the program was asked to end)
+  // fails the test and is closed, so that the test goes on.
   void RunModal(framework::TForm& window, const std::function<void()>& open, const std::function<void()>& inside);
   void OpenSettings(const std::function<void()>& inside);
 
@@ -94,7 +83,11 @@ class MainFormFixture : public testing::Test {
   [[noreturn]] void EndChild(const std::string& problems);
   static constexpr const char* kChildPassed = "child passed";
 
-  QTemporaryDir dir;
+  // The services of a start; by default the fakes below.
+  virtual platform::Services StartServices();
+
+  SettingsGlobalsGuard globals;
+  TempDir dir;
   platform::FakeSystem system;
   platform::FakeThunk16 thunk;
   platform::FakeRegistry registry;
@@ -103,21 +96,24 @@ class MainFormFixture : public testing::Test {
   platform::FakeProcess process;
   platform::FakeShell shell;
   ProcessorLoads processor{registry};
-  std::vector<ShownBox> boxes;
-  int boxAnswer = framework::IDOK;
+  // The form's registry when it is not the services' own (the probe keeps those).
+  platform::IRegistry* formRegistry = nullptr;
+  MessageBoxRecorder boxRecorder;
+  std::vector<ShownBox>& boxes = boxRecorder.boxes;
+  int& boxAnswer = boxRecorder.answer;
+  bool takeFirstSample = true;
   // Whether the timer ran once the form had loaded its settings.
   bool timerRanAtStart = false;
+  // How often the form asked for the info window, unless Info() wired it.
+  int infoShown = 0;
 
   // As the registry class opens it: without the leading backslash.
   static constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
   static constexpr const char* kProgramName = "lumitrax";
 
  private:
-  framework::MessageBoxHook previousHook_;
-  bool probeStarted_ = false;
-  // Last: made over the fakes above, destroyed before them.
+  bool unitStarted_ = false;
+  // Last: made over the services above, destroyed before them.
   std::unique_ptr<lumitrax::TfrmMain> form_;
   std::unique_ptr<lumitrax::TfrmInfo> info_;
 };
-
-}  // namespace app_test
