@@ -4,10 +4,9 @@ set -uo pipefail
 
 E2E_PIDS=()
 E2E_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$E2E_LIB_DIR/common.sh"
 E2E_TMP=$(mktemp -d /tmp/lumitrax-e2e.XXXXXX)
 chmod 755 "$E2E_TMP"
-FAILURES=0
-PASSES=0
 
 # Whether PID is still a child of this shell: a PID that ended may already
 # belong to some other process, which must never get our signals.
@@ -29,28 +28,13 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
-pass() { PASSES=$((PASSES + 1)); echo "ok   - $*"; }
-fail() { FAILURES=$((FAILURES + 1)); echo "FAIL - $*"; }
 check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
 
-# wait_for SECONDS COMMAND...: polls every 0.1 s until COMMAND succeeds.
-wait_for() {
-  local limit=$1; shift
-  local steps=$((limit * 10))
-  while ((steps-- > 0)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
 start_x() {
-  exec 3>"$E2E_TMP/displayfile"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$E2E_TMP/xvfb.log" 2>&1 &
-  E2E_PIDS+=($!)
-  exec 3>&-
-  wait_for 10 test -s "$E2E_TMP/displayfile" || { echo "Xvfb did not start"; exit 1; }
-  export DISPLAY=":$(head -n1 "$E2E_TMP/displayfile")"
+  start_xvfb "$E2E_TMP"
+  local started=$?
+  E2E_PIDS+=("$XVFB_PID")
+  ((started == 0)) || exit 1
   export QT_QPA_PLATFORM=xcb
   unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
   export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
@@ -137,7 +121,6 @@ client_windows() {
 has_client_window() { [ -n "$(client_windows "$1")" ]; }
 no_client_window() { [ -z "$(client_windows "$1")" ]; }
 
-process_gone() { ! kill -0 "$1" 2>/dev/null; }
 
 # sigterm_ends PID WHAT [EXIT]: SIGTERM ends the program within 5 s, with exit
 # code EXIT (default 0) rather than by the signal.

@@ -2,25 +2,12 @@
 # a private session bus, and what the desktop's watcher and the items say.
 set -uo pipefail
 
-FAILURES=0
-PASSES=0
-pass() { PASSES=$((PASSES + 1)); echo "ok   - $*"; }
-fail() { FAILURES=$((FAILURES + 1)); echo "FAIL - $*"; }
+source "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
 check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; return 1; fi; }
 note() { echo "#    $*"; }
 # check_eq WHAT EXPECTED ACTUAL: shows both when they differ
 check_eq() { if [ "$2" = "$3" ]; then pass "$1"; else fail "$1"; note "expected: $2"; note "actual:   $3"; fi; }
 
-# wait_for SECONDS COMMAND...: polls every 0.1 s until COMMAND succeeds.
-wait_for() {
-  local steps=$(($1 * 10)); shift
-  while ((steps-- > 0)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-process_gone() { ! kill -0 "$1" 2>/dev/null; }
 
 # Processes this script started (in order) or found (started for it by the bus
 # or a host); ended by PID, last first, by sni_cleanup.
@@ -60,6 +47,7 @@ rerun_in_run_folder() {
   mkdir -p "$2/sni"
   cp "$1" "$copy"
   cp "$(dirname "$1")/sni/lib.sh" "$2/sni/lib.sh"
+  cp "$(dirname "$1")/common.sh" "$2/common.sh"
   cd "$2" || exit 1
   if [ "$(id -u)" = 0 ]; then
     chown -R nobody: "$2" 2>/dev/null || chown -R nobody "$2"
@@ -74,12 +62,10 @@ rerun_in_run_folder() {
 # start_x_and_bus DIR: Xvfb on a free display, the session's folders under DIR
 # and a private session bus at DIR/bus.
 start_x_and_bus() {
-  exec 3>"$1/displayfile"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$1/xvfb.log" 2>&1 &
-  SNI_PIDS+=($!)
-  exec 3>&-
-  wait_for 10 test -s "$1/displayfile" || { echo "Xvfb did not start"; return 1; }
-  export DISPLAY=":$(head -n1 "$1/displayfile")"
+  start_xvfb "$1"
+  local started=$?
+  SNI_PIDS+=("$XVFB_PID")
+  ((started == 0)) || return 1
   mkdir -p "$1/rt" "$1/home" "$1/config"
   chmod 700 "$1/rt"
   export XDG_RUNTIME_DIR="$1/rt" HOME="$1/home" XDG_CONFIG_HOME="$1/config" XDG_CACHE_HOME="$1/cache" \
