@@ -28,7 +28,6 @@ class TMenuItem {
 class TPopupMenu : public TComponent {
  public:
   explicit TPopupMenu(TComponent* owner);
-  ~TPopupMenu() override;
 
   // An item that runs action (its caption is the action's; "-" makes a separator).
   TMenuItem& Add(TAction* action, bool isDefault = false);
@@ -38,6 +37,9 @@ class TPopupMenu : public TComponent {
   const TMenuItem* DefaultItem() const;
   void Popup(const QPoint& globalPos);
   QMenu* Native() const { return menu_.get(); }
+
+ protected:
+  ~TPopupMenu() override;
 
  private:
   std::unique_ptr<QMenu> menu_;

@@ -35,7 +35,6 @@ class TRxTrayIcon : public TComponent {
   static constexpr int kWatcherGraceMs = 1000;
 
   explicit TRxTrayIcon(TComponent* owner);
-  ~TRxTrayIcon() override;
 
   bool Active() const { return active_; }
   void SetActive(bool active);
@@ -59,6 +58,9 @@ class TRxTrayIcon : public TComponent {
   // Whether a StatusNotifierWatcher hosts the icon (else it is an XEmbed icon).
   bool OnStatusNotifierHost() const;
   TStatusNotifierItem* StatusNotifierItem() const { return sni_.get(); }
+
+ protected:
+  ~TRxTrayIcon() override;
 
  private:
   void UpdateVisibility();

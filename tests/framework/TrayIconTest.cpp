@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ToolTipCase{"", ""}));
 
 TEST(TrayIcon, IsShownOnlyWhileActiveAndWithAPicture) {
-  framework::TRxTrayIcon icon(nullptr);
+  framework::TComponent owner(nullptr);
+  framework::TRxTrayIcon& icon = *owner.Make<framework::TRxTrayIcon>();
   EXPECT_TRUE(icon.Active());
   EXPECT_FALSE(icon.IsShown()) << "an icon without a picture is never shown";
   icon.SetIcon(Picture());
@@ -47,7 +48,8 @@ TEST(TrayIcon, IsShownOnlyWhileActiveAndWithAPicture) {
 }
 
 TEST(TrayIcon, ForwardsAHintOnlyWhenItChanges) {
-  framework::TRxTrayIcon icon(nullptr);
+  framework::TComponent owner(nullptr);
+  framework::TRxTrayIcon& icon = *owner.Make<framework::TRxTrayIcon>();
   icon.SetHint("eins");
   EXPECT_EQ(icon.ShownToolTip(), "eins");
   icon.SetHint("zwei|drei");
@@ -59,12 +61,12 @@ TEST(TrayIcon, ForwardsAHintOnlyWhenItChanges) {
 TEST(TrayIcon, DoubleClickPrefersTheMenusDefaultItem) {
   framework::TComponent owner(nullptr);
   std::vector<std::string> ran;
-  auto* options = new framework::TAction(&owner, "&Einstellungen", [&] { ran.push_back("default item"); });
-  auto* other = new framework::TAction(&owner, "&Beenden", [&] { ran.push_back("other item"); });
-  auto* menu = new framework::TPopupMenu(&owner);
+  auto* options = owner.Make<framework::TAction>("&Einstellungen", [&] { ran.push_back("default item"); });
+  auto* other = owner.Make<framework::TAction>("&Beenden", [&] { ran.push_back("other item"); });
+  auto* menu = owner.Make<framework::TPopupMenu>();
   framework::TMenuItem& defaultItem = menu->Add(options, /*isDefault=*/true);
   menu->Add(other);
-  framework::TRxTrayIcon icon(&owner);
+  framework::TRxTrayIcon& icon = *owner.Make<framework::TRxTrayIcon>();
   icon.SetOnDblClick([&] { ran.push_back("own handler"); });
 
   icon.DoubleClick();
