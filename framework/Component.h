@@ -9,6 +9,17 @@
 // keep a public destructor. A component that someone must end before its owner
 // does, or one without an owner (a test's, mostly), is held by ComponentPtr<T>,
 // which deletes it as an owner would.
+//
+// Errors: the framework raises framework::Exception (its message is what the
+// user reads) and EInOutError for file failures with their code; the platform
+// raises platform::Error for failures without a result code. Exceptions travel
+// up to the nearest SafeCall, which wraps every entry from the event loop
+// (timer, menu, tray click, form creation) and hands them to the application's
+// exception display: a message box (a message just shown is not shown again),
+// after which the program goes on; one out of the main form's construction is
+// shown the same way and ends the start. Missing services handed to a
+// component are a programming error: std::invalid_argument at its
+// construction (platform::Required).
 #include <memory>
 #include <string>
 #include <utility>
