@@ -29,7 +29,7 @@ class TPopupMenu : public TComponent {
  public:
   explicit TPopupMenu(TComponent* owner);
 
-  // An item that runs action (its caption is the action's; "-" makes a separator).
+  // An item that runs action, captioned with the action's caption.
   TMenuItem& Add(TAction* action, bool isDefault = false);
   void AddSeparator();
   const std::vector<std::unique_ptr<TMenuItem>>& Items() const { return items_; }

@@ -55,8 +55,6 @@ class TRxTrayIcon : public TComponent {
   // Whether the icon is in the tray now.
   bool IsShown() const { return active_ && !icon_.isNull(); }
   QString ShownToolTip() const { return toolTip_; }
-  // Whether a StatusNotifierWatcher hosts the icon (else it is an XEmbed icon).
-  bool OnStatusNotifierHost() const;
   TStatusNotifierItem* StatusNotifierItem() const { return sni_.get(); }
 
  protected:
