@@ -17,7 +17,8 @@
 // (timer, menu, tray click, form creation) and hands them to the application's
 // exception display: a message box (a message just shown is not shown again),
 // after which the program goes on; one out of the main form's construction is
-// shown the same way and ends the start. Missing services handed to a
+// shown the same way and ends the start (the processor unit's start, before
+// any window, writes its failure to stderr). Missing services handed to a
 // component are a programming error: std::invalid_argument at its
 // construction (platform::Required).
 #include <memory>
