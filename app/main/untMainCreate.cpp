@@ -42,8 +42,9 @@ framework::TImageList* BarImages(framework::TComponent* owner, resources::Emblem
 TfrmMain::TfrmMain(const platform::Services& services)
     : framework::TForm(nullptr), services_(services), logText_(std::make_unique<framework::TTextFile>()) {
   // Its own uses: the autostart entry and the settings file's folder.
-  platform::Required(services_.registry, "TfrmMain needs the registry and process services");
-  platform::Required(services_.process, "TfrmMain needs the registry and process services");
+  constexpr const char* kServicesNeeded = "TfrmMain needs the registry and process services";
+  platform::Required(services_.registry, kServicesNeeded);
+  platform::Required(services_.process, kServicesNeeded);
   CreateSettingsControls();
 
   infSystem = Loading(Make<TSysInfo>(services_));
