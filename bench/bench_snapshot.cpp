@@ -63,7 +63,8 @@ void ReportAllocations(benchmark::State& state, std::uint64_t before) {
 void BM_SysInfoRefresh(benchmark::State& state) {
   Tree();
   LinuxBackend backend;
-  measure::TSysInfo info(nullptr, backend.services);
+  framework::TComponent owner(nullptr);
+  measure::TSysInfo& info = *owner.Make<measure::TSysInfo>(backend.services);
   const std::uint64_t before = bench::HeapAllocations();
   for (auto _ : state) {
     info.Refresh();
@@ -142,7 +143,8 @@ void BM_MinimalRead(benchmark::State& state) {
   MinimalReader reader(Tree().Root());
   {
     LinuxBackend backend;
-    const measure::TSysInfo info(nullptr, backend.services);
+    framework::TComponent owner(nullptr);
+    const measure::TSysInfo& info = *owner.Make<measure::TSysInfo>(backend.services);
     reader.Sample();
     if (!SameTexts(reader, info)) state.SkipWithError("the minimal read makes other texts than the snapshot");
   }

@@ -41,6 +41,9 @@ class TAutoRunner : public framework::TComponent {
   // with the program path under location's root. Only at run time.
   void UpdateRegistry(TRegLocation location, std::string_view name);
 
+ protected:
+  ~TAutoRunner() override = default;
+
  private:
   // Sets RegLocation and AutoRun from where the value is found.
   void ProbeRegistry();

@@ -16,6 +16,9 @@ class TAction : public TComponent {
   // Runs the handler; exceptions go to the caller.
   void Execute() const;
 
+ protected:
+  ~TAction() override = default;
+
  private:
   std::string caption_;
   TNotifyEvent onExecute_;

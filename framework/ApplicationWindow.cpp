@@ -73,8 +73,8 @@ bool ApplicationWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Show:
       // A window being shown gets the hint before it is mapped, so a hidden
       // program never flashes a button; a spontaneous show is already mapped.
-      if (CanHaveTaskbarButton(widget) && x11::Available())
-        x11::SetSkipTaskbar(widget->internalWinId(), !taskbarShown_, event->spontaneous());
+      if (CanHaveTaskbarButton(widget) && X11Available())
+        X11SetSkipTaskbar(widget->internalWinId(), !taskbarShown_, event->spontaneous());
       SendMessage(WM_WINDOWPOSCHANGED, 0, 0);
       break;
     case QEvent::Move:
@@ -95,10 +95,10 @@ bool ApplicationWindow::SetTaskbarShown(bool shown) {
   if (shown == wasShown) return wasShown;
   taskbarShown_ = shown;
   // Windows not on screen get the hint when they are shown (eventFilter).
-  if (x11::Available()) {
+  if (X11Available()) {
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (widget->isVisible() && CanHaveTaskbarButton(widget))
-        x11::SetSkipTaskbar(widget->internalWinId(), !shown, true);
+        X11SetSkipTaskbar(widget->internalWinId(), !shown, true);
   }
   return wasShown;
 }

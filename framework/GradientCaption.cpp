@@ -124,10 +124,10 @@ class CaptionFrame : public QWidget {
   std::optional<QPoint> dragOffset_;
 };
 
-TGradientCaption::TGradientCaption(TForm* form)
-    : TComponent(form), frame_(new CaptionFrame(form->Window(), *this)) {
-  form->SetBorderless(true);
-  form->SetClientMargins(
+TGradientCaption::TGradientCaption(TComponent* owner, TForm& form)
+    : TComponent(owner), frame_(new CaptionFrame(form.Window(), *this)) {
+  form.SetBorderless(true);
+  form.SetClientMargins(
       QMargins(kFrameWidth, kFrameWidth + kCaptionHeight + kCaptionGap, kFrameWidth, kFrameWidth));
 }
 

@@ -37,8 +37,8 @@ class TGradientCaption : public TComponent {
   static inline const QColor kActiveEndColor{0, 0, 128};
   static inline const QColor kInactiveEndColor{128, 128, 128};
 
-  explicit TGradientCaption(TForm* form);
-  ~TGradientCaption() override;
+  // Draws on form, which is its owner as a rule.
+  TGradientCaption(TComponent* owner, TForm& form);
 
   void SetStartColor(const QColor& color);
   void SetGradientSteps(int steps);
@@ -50,6 +50,9 @@ class TGradientCaption : public TComponent {
 
   // "MS Sans Serif" 8 points bold, or the nearest sans-serif face the system has.
   static QFont CaptionFont();
+
+ protected:
+  ~TGradientCaption() override;
 
  private:
   QPointer<CaptionFrame> frame_;  // a child of the form's window, which may die first

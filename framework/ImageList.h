@@ -31,6 +31,9 @@ class TImageList : public TComponent {
   // Whether the icons are made for a dark panel (TrayPictures.h).
   void SetDarkPanel(bool darkPanel);
 
+ protected:
+  ~TImageList() override = default;
+
  private:
   std::vector<QImage> images_;
   mutable std::vector<QIcon> icons_;  // made on first request; null until then

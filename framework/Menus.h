@@ -28,9 +28,8 @@ class TMenuItem {
 class TPopupMenu : public TComponent {
  public:
   explicit TPopupMenu(TComponent* owner);
-  ~TPopupMenu() override;
 
-  // An item that runs action (its caption is the action's; "-" makes a separator).
+  // An item that runs action, captioned with the action's caption.
   TMenuItem& Add(TAction* action, bool isDefault = false);
   void AddSeparator();
   const std::vector<std::unique_ptr<TMenuItem>>& Items() const { return items_; }
@@ -38,6 +37,9 @@ class TPopupMenu : public TComponent {
   const TMenuItem* DefaultItem() const;
   void Popup(const QPoint& globalPos);
   QMenu* Native() const { return menu_.get(); }
+
+ protected:
+  ~TPopupMenu() override;
 
  private:
   std::unique_ptr<QMenu> menu_;

@@ -53,8 +53,6 @@ bool TRegistry::OpenKey(std::string_view key, bool canCreate) {
   return true;
 }
 
-bool TRegistry::OpenKeyReadOnly(std::string_view key) { return OpenKey(key, false); }
-
 void TRegistry::CloseKey() {
   open_ = false;
   path_.clear();

@@ -22,12 +22,9 @@ class TRegistry {
 
   platform::RootKey RootKey() const { return root_; }
   void SetRootKey(platform::RootKey root);
-  bool HasOpenKey() const { return open_; }
-  const std::string& CurrentPath() const { return path_; }
 
   // false when the key does not exist (and canCreate is false) or cannot be made.
   bool OpenKey(std::string_view key, bool canCreate);
-  bool OpenKeyReadOnly(std::string_view key);
   void CloseKey();
 
   bool ValueExists(std::string_view name);

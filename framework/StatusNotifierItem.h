@@ -92,7 +92,6 @@ class TStatusNotifierItem : public QObject {
   bool Hosted() const { return shown_ && (registered_ || pending_); }
   bool WatcherPresent() const { return watcherPresent_; }
   QString ServiceName() const { return serviceName_; }
-  const TDBusMenuExporter& MenuExporter() const { return *menu_; }
 
   QString Category() const { return QStringLiteral("Hardware"); }
   QString Id() const { return id_; }

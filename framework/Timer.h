@@ -13,7 +13,6 @@ namespace framework {
 class TTimer : public TComponent {
  public:
   explicit TTimer(TComponent* owner);
-  ~TTimer() override;
 
   int Interval() const { return interval_; }
   void SetInterval(int milliseconds);
@@ -21,6 +20,9 @@ class TTimer : public TComponent {
   void SetEnabled(bool enabled);
   void SetOnTimer(std::function<void()> handler) { onTimer_ = std::move(handler); }
   bool IsRunning() const { return timer_->isActive(); }
+
+ protected:
+  ~TTimer() override;
 
  private:
   void Update();

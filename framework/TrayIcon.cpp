@@ -84,8 +84,6 @@ void TRxTrayIcon::SetIdentity(std::string_view id, std::string_view title) {
                       QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
 }
 
-bool TRxTrayIcon::OnStatusNotifierHost() const { return sni_ && sni_->Hosted(); }
-
 void TRxTrayIcon::UpdateVisibility() {
   const bool show = IsShown();
   if (sni_) sni_->SetShown(show);

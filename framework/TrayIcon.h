@@ -35,7 +35,6 @@ class TRxTrayIcon : public TComponent {
   static constexpr int kWatcherGraceMs = 1000;
 
   explicit TRxTrayIcon(TComponent* owner);
-  ~TRxTrayIcon() override;
 
   bool Active() const { return active_; }
   void SetActive(bool active);
@@ -56,11 +55,10 @@ class TRxTrayIcon : public TComponent {
   // Whether the icon is in the tray now.
   bool IsShown() const { return active_ && !icon_.isNull(); }
   QString ShownToolTip() const { return toolTip_; }
-  // Whether a StatusNotifierWatcher hosts the icon (else it is an XEmbed icon).
-  bool OnStatusNotifierHost() const;
   TStatusNotifierItem* StatusNotifierItem() const { return sni_.get(); }
 
  protected:
+  ~TRxTrayIcon() override;
   // Hands a changed tooltip to the trays.
   virtual void ForwardToolTip(const QString& toolTip);
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace framework::x11 {
+namespace framework {
 
 namespace {
 
@@ -64,9 +64,9 @@ void AskWindowManager(xcb_connection_t* c, xcb_window_t window, xcb_atom_t state
 
 }  // namespace
 
-bool Available() { return Connection() != nullptr; }
+bool X11Available() { return Connection() != nullptr; }
 
-void SetSkipTaskbar(std::uintptr_t window, bool skip, bool mapped) {
+void X11SetSkipTaskbar(std::uintptr_t window, bool skip, bool mapped) {
   xcb_connection_t* c = Connection();
   if (!c || window == 0) return;
   // Atoms live as long as the server; ask for them once per connection.
@@ -88,4 +88,4 @@ void SetSkipTaskbar(std::uintptr_t window, bool skip, bool mapped) {
   xcb_flush(c);
 }
 
-}  // namespace framework::x11
+}  // namespace framework

@@ -3,14 +3,14 @@
 // server. Off X11 (offscreen, Wayland) every call does nothing.
 #include <cstdint>
 
-namespace framework::x11 {
+namespace framework {
 
 // Whether the program talks to an X server.
-bool Available();
+bool X11Available();
 
 // Adds or removes _NET_WM_STATE_SKIP_TASKBAR. A window about to be mapped gets
 // it in its _NET_WM_STATE property; a mapped one through the window manager
 // (a _NET_WM_STATE client message to the root window), as EWMH asks.
-void SetSkipTaskbar(std::uintptr_t window, bool skip, bool mapped);
+void X11SetSkipTaskbar(std::uintptr_t window, bool skip, bool mapped);
 
-}  // namespace framework::x11
+}  // namespace framework

@@ -105,9 +105,9 @@ void TfrmInfo::CreateMemo() {
 }
 
 void TfrmInfo::CreateLinkMenu() {
-  mnuPopInfo = new framework::TPopupMenu(this);
+  mnuPopInfo = Make<framework::TPopupMenu>();
   auto item = [this](const char* caption, void (TfrmInfo::*handler)(), bool isDefault = false) {
-    auto* action = new framework::TAction(this, caption, [this, handler] { (this->*handler)(); });
+    auto* action = Make<framework::TAction>(caption, [this, handler] { (this->*handler)(); });
     return &mnuPopInfo->Add(action, isDefault);
   };
   mnuGotoURL = item("Adresse im &Browser öffnen", &TfrmInfo::mnuGotoURLClick, /*isDefault=*/true);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <stdexcept>
 
 #include "framework/Exception.h"
 #include "framework/Registry.h"
@@ -62,6 +61,8 @@ const char* ProcessorFamily(std::uint32_t processorType) {
   }
 }
 
+constexpr const char* kServicesNeeded = "TSysInfo needs the system, 16-bit thunk and registry services";
+
 const char* PlatformName(std::uint32_t platformId) {
   switch (platformId) {
     case platform::VER_PLATFORM_WIN32s: return "Windows 3.1x/32s";
@@ -69,12 +70,6 @@ const char* PlatformName(std::uint32_t platformId) {
     case platform::VER_PLATFORM_WIN32_NT: return "Windows NT";
     default: return nullptr;
   }
-}
-
-template <typename Service>
-Service& Required(Service* service) {
-  if (!service) throw std::invalid_argument("TSysInfo needs the system, 16-bit thunk and registry services");
-  return *service;
 }
 
 }  // namespace
@@ -91,9 +86,9 @@ std::uint16_t QueryFreeResources(platform::IThunk16& thunk16, std::uint16_t kind
 
 TSysInfo::TSysInfo(framework::TComponent* owner, const platform::Services& services)
     : TComponent(owner),
-      system_(Required(services.system)),
-      thunk16_(Required(services.thunk16)),
-      registry_(Required(services.registry)) {
+      system_(platform::Required(services.system, kServicesNeeded)),
+      thunk16_(platform::Required(services.thunk16, kServicesNeeded)),
+      registry_(platform::Required(services.registry, kServicesNeeded)) {
   Refresh();
 }
 

@@ -79,6 +79,9 @@ class TSysInfo : public framework::TComponent {
   // read-only property" and changes nothing.
   [[noreturn]] void SetProperty(Property property, std::string_view value);
 
+ protected:
+  ~TSysInfo() override = default;
+
  private:
   void ReadRegistryIdentity();
   void ReadInstallDate();

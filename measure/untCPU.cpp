@@ -115,7 +115,9 @@ void Take9xSample() {
 }  // namespace
 
 void InitializeCPUUnit(const platform::Services& services) {
-  Registry = services.registry;
+  constexpr const char* kServicesNeeded = "the processor unit needs the system and registry services";
+  platform::ISystem& system = platform::Required(services.system, kServicesNeeded);
+  Registry = &platform::Required(services.registry, kServicesNeeded);
   ProcessorInstanceCount = -1;
   PerfBufferSize = kInitialPerfBufferSize;
   PerfBuffer.assign(static_cast<std::size_t>(PerfBufferSize), 0);
@@ -129,7 +131,7 @@ void InitializeCPUUnit(const platform::Services& services) {
   StatDataKey = {};
   NTPlatform = false;
   platform::OsVersionInfo version;
-  if (!services.system->GetVersionEx(version)) throw framework::Exception("Can't get the Windows version");
+  if (!system.GetVersionEx(version)) throw framework::Exception("Can't get the Windows version");
   NTPlatform = version.dwPlatformId == platform::VER_PLATFORM_WIN32_NT;
 }
 

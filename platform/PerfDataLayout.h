@@ -4,6 +4,9 @@
 // structure (all little-endian), the sizes of the structures the Linux backend
 // writes, and the name indices of the processor object and its time counter.
 // The backend's writer and the probe's reader both follow this one layout.
+// Its scope of its own inside platform is kept on purpose: both sides take the
+// offsets in with a using-directive, and their short names would otherwise
+// crowd every user of platform.
 #include <cstdint>
 
 namespace platform::perfdata_layout {

@@ -17,9 +17,6 @@ struct SystemTime {
   std::uint16_t wMilliseconds = 0;
 };
 
-// FILETIME of 1970-01-01 00:00 UTC.
-inline constexpr std::int64_t kUnixEpochFileTime = 116444736000000000;
-
 // false, leaving fileTime untouched, when a field is out of range (years 1601
 // to 30827, a real day of the month, 0:00:00.000 to 23:59:59.999).
 bool SystemTimeToFileTime(const SystemTime& time, std::int64_t& fileTime);

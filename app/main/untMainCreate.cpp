@@ -32,7 +32,7 @@ T* Loading(T* component) {
 }
 
 framework::TImageList* BarImages(framework::TComponent* owner, resources::Emblem emblem) {
-  auto* list = Loading(new framework::TImageList(owner));
+  auto* list = Loading(owner->Make<framework::TImageList>());
   resources::FillIndicatorImageList(*list, emblem);
   return list;
 }
@@ -41,21 +41,25 @@ framework::TImageList* BarImages(framework::TComponent* owner, resources::Emblem
 
 TfrmMain::TfrmMain(const platform::Services& services)
     : framework::TForm(nullptr), services_(services), logText_(std::make_unique<framework::TTextFile>()) {
+  // Its own uses: the autostart entry and the settings file's folder.
+  constexpr const char* kServicesNeeded = "TfrmMain needs the registry and process services";
+  platform::Required(services_.registry, kServicesNeeded);
+  platform::Required(services_.process, kServicesNeeded);
   CreateSettingsControls();
 
-  infSystem = Loading(new TSysInfo(this, services_));
-  imgTrayRes = Loading(new framework::TRxTrayIcon(this));
-  RxGradientCaption1 = Loading(new framework::TGradientCaption(this));
+  infSystem = Loading(Make<TSysInfo>(services_));
+  imgTrayRes = Loading(Make<framework::TRxTrayIcon>());
+  RxGradientCaption1 = Loading(Make<framework::TGradientCaption>(*this));
   RxGradientCaption1->SetStartColor(Qt::black);
   RxGradientCaption1->SetGradientSteps(128);
   RxGradientCaption1->AddCaption("T O L V A R E K I N ", QColor(204, 204, 204), /*glueNext=*/true);
   RxGradientCaption1->AddCaption("Lumitrax", QColor(153, 153, 153), /*glueNext=*/false);
-  tmrMain = Loading(new framework::TTimer(this));
+  tmrMain = Loading(Make<framework::TTimer>());
   tmrMain->SetInterval(500);
   tmrMain->SetOnTimer([this] { actCheckExecute(); });
 
   auto action = [this](const char* caption, void (TfrmMain::*handler)()) {
-    return Loading(new framework::TAction(this, caption, [this, handler] { (this->*handler)(); }));
+    return Loading(Make<framework::TAction>(caption, [this, handler] { (this->*handler)(); }));
   };
   actCheck = action("actCheck", &TfrmMain::actCheckExecute);
   actShutdown = action("&Beenden", &TfrmMain::actShutdownExecute);
@@ -66,17 +70,17 @@ TfrmMain::TfrmMain(const platform::Services& services)
   actOptionsOut = action("actOptionsOut", &TfrmMain::actOptionsOutExecute);
 
   imlRes = BarImages(this, resources::Emblem::Gear);
-  mnuPopMain = Loading(new framework::TPopupMenu(this));
+  mnuPopMain = Loading(Make<framework::TPopupMenu>());
   mnuPopMain->Add(actOptions, /*isDefault=*/true);
   mnuPopMain->Add(actInfo);
   mnuPopMain->AddSeparator();
   mnuPopMain->Add(actShutdown);
-  imgTraySwap = Loading(new framework::TRxTrayIcon(this));
+  imgTraySwap = Loading(Make<framework::TRxTrayIcon>());
   imlSwap = BarImages(this, resources::Emblem::Floppy);
-  imgTrayRAM = Loading(new framework::TRxTrayIcon(this));
+  imgTrayRAM = Loading(Make<framework::TRxTrayIcon>());
   imlRAM = BarImages(this, resources::Emblem::MemoryChip);
   imlCPU = BarImages(this, resources::Emblem::Processor);
-  imgTrayCPU = Loading(new framework::TRxTrayIcon(this));
+  imgTrayCPU = Loading(Make<framework::TRxTrayIcon>());
   for (framework::TRxTrayIcon* icon : {imgTrayRes, imgTraySwap, imgTrayRAM, imgTrayCPU}) {
     icon->SetPopupMenu(mnuPopMain);
     icon->SetOnDblClick([this] { actOptionsExecute(); });
@@ -87,7 +91,7 @@ TfrmMain::TfrmMain(const platform::Services& services)
   imgTrayRAM->SetIdentity("lumitrax-ram", "Lumitrax – Hauptspeicher");
   imgTrayCPU->SetIdentity("lumitrax-cpu", "Lumitrax – Prozessor");
 
-  appMain = Loading(new TAppEx(this, services_));
+  appMain = Loading(Make<TAppEx>(services_));
   appMain->SetShowOnTaskBar(false);
   appMain->SetAutoRunStyle(components::arsLogin);
   appMain->SetAutoRun(false);
@@ -96,7 +100,7 @@ TfrmMain::TfrmMain(const platform::Services& services)
   appMain->SetOnlyOnceRun(true);
   appMain->SetPriorityClass(components::pcNormal);
 
-  appAutoRunner = Loading(new TAutoRunner(this, *services_.registry, services_.process->ProgramPath()));
+  appAutoRunner = Loading(Make<TAutoRunner>(*services_.registry, services_.process->ProgramPath()));
   appAutoRunner->SetRegLocation(TRegLocation::CurrentUser);
   appAutoRunner->SetAutoRunWhere(TAutoRunWhere::Run);
   appAutoRunner->SetAutoRun(true);

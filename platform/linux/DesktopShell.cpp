@@ -26,8 +26,6 @@ bool IsOpenable(const QUrl& url) {
 
 }  // namespace
 
-bool DesktopShell::IsOpenableAddress(std::string_view address) { return IsOpenable(ParseAddress(address)); }
-
 bool DesktopShell::ShellExecute(std::string_view address) {
   const QUrl url = ParseAddress(address);
   if (!IsOpenable(url)) return false;

@@ -13,9 +13,6 @@ class DesktopShell final : public IShell {
   bool ShellExecute(std::string_view address) override;
   // Sets the clipboard and, where the system has one (X11), the selection.
   void SetClipboardText(std::string_view text) override;
-
-  // Whether ShellExecute would hand the address to the desktop.
-  static bool IsOpenableAddress(std::string_view address);
 };
 
 }  // namespace platform

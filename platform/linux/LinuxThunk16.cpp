@@ -22,9 +22,9 @@ constexpr std::uint16_t kUserResources = 2;
   throw Error("Cannot parse " + file.Path() + ": unexpected content");
 }
 
-std::uint16_t Take(std::optional<std::uint16_t>& pending) {
-  const std::uint16_t value = *pending;
-  pending.reset();
+std::uint16_t Take(std::optional<std::uint16_t>& figure) {
+  const std::uint16_t value = *figure;
+  figure.reset();
   return value;
 }
 
@@ -52,19 +52,24 @@ std::uint16_t LinuxThunk16::QT_Thunk(std::uint32_t procAddress, std::uint16_t ar
     throw Error("QT_Thunk: no 16-bit procedure at address " + std::to_string(procAddress));
   switch (argument) {
     case kSystemResources: {
-      const std::uint16_t gdi = FreeFileHandlePercent();
-      const std::uint16_t user = FreeTaskPercent();
-      pendingGdi_ = gdi;
-      pendingUser_ = user;
-      return std::min(gdi, user);
+      const FreeResources snapshot = ReadFreeResources();
+      snapshotGdi_ = snapshot.gdi;
+      snapshotUser_ = snapshot.user;
+      return snapshot.system;
     }
     case kGdiResources:
-      return pendingGdi_ ? Take(pendingGdi_) : FreeFileHandlePercent();
+      return snapshotGdi_ ? Take(snapshotGdi_) : FreeFileHandlePercent();
     case kUserResources:
-      return pendingUser_ ? Take(pendingUser_) : FreeTaskPercent();
+      return snapshotUser_ ? Take(snapshotUser_) : FreeTaskPercent();
     default:
       return 0;
   }
+}
+
+LinuxThunk16::FreeResources LinuxThunk16::ReadFreeResources() {
+  const std::uint16_t gdi = FreeFileHandlePercent();
+  const std::uint16_t user = FreeTaskPercent();
+  return {std::min(gdi, user), gdi, user};
 }
 
 std::uint16_t LinuxThunk16::FreeFileHandlePercent() {

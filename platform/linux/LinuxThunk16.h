@@ -2,7 +2,8 @@
 // The 16-bit resource query on Linux: "user.exe" and its
 // GetFreeSystemResources are always there; the free shares come from the
 // kernel's object tables. Kind 1 (GDI) is the file handle table, kind 2
-// (USER) the task table, kind 0 (system) the lower of the two.
+// (USER) the task table, kind 0 (system) the lower of the two. A system query
+// reads both tables into the snapshot that IThunk16 describes.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +28,14 @@ class LinuxThunk16 final : public IThunk16 {
   static constexpr std::uint32_t kGetFreeSystemResources = 0x1F170C4A;
 
  private:
+  // One reading of both tables: the three figures of a snapshot.
+  struct FreeResources {
+    std::uint16_t system;
+    std::uint16_t gdi;
+    std::uint16_t user;
+  };
+
+  FreeResources ReadFreeResources();
   std::uint16_t FreeFileHandlePercent();
   std::uint16_t FreeTaskPercent();
   std::uint64_t ReadCount(ProcFile& file);
@@ -35,11 +44,10 @@ class LinuxThunk16 final : public IThunk16 {
   ProcFile loadAvg_;
   ProcFile threadsMax_;
   ProcFile pidMax_;
-  // A system query reads both tables; the GDI and USER queries that follow it
-  // take its shares once each, so one snapshot reads every table once and its
-  // three figures agree.
-  std::optional<std::uint16_t> pendingGdi_;
-  std::optional<std::uint16_t> pendingUser_;
+  // The last system query's snapshot: its GDI and USER figures until a query
+  // of that kind has taken them.
+  std::optional<std::uint16_t> snapshotGdi_;
+  std::optional<std::uint16_t> snapshotUser_;
 };
 
 }  // namespace platform

@@ -56,16 +56,18 @@ class AppExTest : public ::testing::Test {
   }
   ~AppExTest() override { framework::SetMessageBoxHook(previousBoxHook); }
 
-  std::unique_ptr<components::TAppEx> Make(platform::FakeAtoms& atomTable, framework::TComponent* owner = nullptr) {
+  // Held here even with an owner: the tests end it before its owner.
+  framework::ComponentPtr<components::TAppEx> Make(platform::FakeAtoms& atomTable,
+                                                   framework::TComponent* owner = nullptr) {
     platform::Services services;
     services.registry = &registry;
     services.atoms = &atomTable;
     services.process = &process;
-    auto app = std::make_unique<components::TAppEx>(owner, services);
+    framework::ComponentPtr<components::TAppEx> app(new components::TAppEx(owner, services));
     app->SetTerminateRequest([this] { ++terminations; });
     return app;
   }
-  std::unique_ptr<components::TAppEx> Make() { return Make(atoms); }
+  framework::ComponentPtr<components::TAppEx> Make() { return Make(atoms); }
 
   // What the main form stores for its component, applied as a stored form does.
   static void LoadStoredForm(components::TAppEx& app) {

@@ -1,5 +1,7 @@
 // TAppEx's life: construction, the replacement procedure, the single-instance
 // atom and the start sequence of the main form.
+#include <stdexcept>
+
 #include "AppExFixture.h"
 
 using components::TAppEx;
@@ -21,6 +23,26 @@ TEST_F(AppExTest, ConstructionTakesTheProgramFileAndHooksTheWindowWithoutTouchin
   EXPECT_TRUE(atoms.Calls().empty());
   EXPECT_EQ(process.Calls(), std::vector<std::string>{std::string("FileExists ") + kProgram});
   EXPECT_TRUE(boxes.empty());
+}
+
+// A bundle without one of its services is refused before the window is hooked.
+TEST_F(AppExTest, AMissingServiceIsRefusedAtConstruction) {
+  struct Case {
+    const char* missing;
+    platform::Services services;
+  };
+  const Case cases[] = {
+      {"registry", {.registry = nullptr, .atoms = &atoms, .process = &process}},
+      {"atoms", {.registry = &registry, .atoms = nullptr, .process = &process}},
+      {"process", {.registry = &registry, .atoms = &atoms, .process = nullptr}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.missing);
+    framework::TComponent owner(nullptr);
+    EXPECT_THROW(owner.Make<TAppEx>(c.services), std::invalid_argument);
+    EXPECT_TRUE(OriginalProcInstalled());
+  }
+  EXPECT_TRUE(process.Calls().empty());
 }
 
 TEST_F(AppExTest, AMissingProgramFileShowsTheErrorBoxAndLeavesExecutableEmpty) {

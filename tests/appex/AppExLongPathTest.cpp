@@ -39,7 +39,8 @@ TEST_F(AppExTest, AProgramPathOver255BytesIsFoundAndKeptWhole) {
   services.registry = &registry;
   services.atoms = &atoms;
   services.process = &realFiles;
-  components::TAppEx app(nullptr, services);
+  framework::TComponent owner(nullptr);
+  components::TAppEx& app = *owner.Make<components::TAppEx>(services);
 
   EXPECT_TRUE(boxes.empty()) << boxes.front().text;
   EXPECT_EQ(app.Executable(), program);

@@ -50,7 +50,7 @@ bool SkipsTaskbar(const QWidget& widget) { return HasState(widget, "_NET_WM_STAT
 }  // namespace
 
 TEST(X11Taskbar, WindowsShownWhileHiddenCarryTheSkipTaskbarStateKeepingQtsOwn) {
-  if (!x11::Available()) GTEST_SKIP() << "not on X11";
+  if (!X11Available()) GTEST_SKIP() << "not on X11";
   ApplicationWindow window("Lumitrax");
   ShowWindow(&window, SW_HIDE);
   QWidget main;

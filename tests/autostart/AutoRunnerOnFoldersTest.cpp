@@ -33,8 +33,8 @@ class AutoRunnerOnFoldersTest : public testing::Test {
   }
 
   // The main form's stored settings, applied in their order while loading.
-  std::unique_ptr<TAutoRunner> Start() {
-    auto runner = std::make_unique<TAutoRunner>(nullptr, router, kProgram);
+  framework::ComponentPtr<TAutoRunner> Start() {
+    auto runner = framework::MakeUnowned<TAutoRunner>(router, kProgram);
     runner->BeginLoading();
     runner->SetRegLocation(TRegLocation::CurrentUser);
     runner->SetAutoRunWhere(TAutoRunWhere::Run);

@@ -49,8 +49,8 @@ class AutoRunnerTest : public testing::Test {
   }
 
   // The main form's stored settings, applied in their order while loading.
-  std::unique_ptr<TAutoRunner> Start() {
-    auto runner = std::make_unique<TAutoRunner>(nullptr, registry, kProgram);
+  framework::ComponentPtr<TAutoRunner> Start() {
+    auto runner = framework::MakeUnowned<TAutoRunner>(registry, kProgram);
     runner->BeginLoading();
     runner->SetRegLocation(TRegLocation::CurrentUser);
     runner->SetAutoRunWhere(TAutoRunWhere::Run);
@@ -71,7 +71,8 @@ class AutoRunnerTest : public testing::Test {
 };
 
 TEST_F(AutoRunnerTest, ConstructionAtRunTime) {
-  TAutoRunner runner(nullptr, registry, kProgram);
+  const auto held = framework::MakeUnowned<TAutoRunner>(registry, kProgram);
+  TAutoRunner& runner = *held;
   EXPECT_EQ(runner.AppName(), "");
   EXPECT_EQ(runner.KeyPath(), "\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
   EXPECT_EQ(runner.RegLocation(), TRegLocation::CurrentUser);
@@ -130,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AutoRunnerTest, MissingKeysReadAsNoEntry) {
   FakeRegistry empty;
-  TAutoRunner runner(nullptr, empty, kProgram);
+  const auto held = framework::MakeUnowned<TAutoRunner>(empty, kProgram);
+  TAutoRunner& runner = *held;
   runner.BeginLoading();
   runner.SetAutoRun(true);
   runner.SetAppName("Quobal");
@@ -276,7 +278,8 @@ struct WhereCase {
 class WhereTable : public AutoRunnerTest, public testing::WithParamInterface<WhereCase> {};
 
 TEST_P(WhereTable, CurrentUserHasNoServiceKeys) {
-  TAutoRunner runner(nullptr, registry, kProgram);
+  const auto held = framework::MakeUnowned<TAutoRunner>(registry, kProgram);
+  TAutoRunner& runner = *held;
   runner.SetDesigning(true);  // no registry work while choosing
   runner.SetRegLocation(GetParam().location);
   runner.SetAutoRunWhere(GetParam().asked);
@@ -298,7 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
                               TAutoRunWhere::RunServicesOnce, "RunServicesOnce"}));
 
 TEST_F(AutoRunnerTest, MovingToTheUserFallsBackFromServiceKeys) {
-  TAutoRunner runner(nullptr, registry, kProgram);
+  const auto held = framework::MakeUnowned<TAutoRunner>(registry, kProgram);
+  TAutoRunner& runner = *held;
   runner.SetDesigning(true);
   runner.SetRegLocation(TRegLocation::LocalMachine);
   runner.SetAutoRunWhere(TAutoRunWhere::RunServicesOnce);
@@ -310,7 +314,8 @@ TEST_F(AutoRunnerTest, MovingToTheUserFallsBackFromServiceKeys) {
 // --- Outside run time ----------------------------------------------------------------
 
 TEST_F(AutoRunnerTest, NothingIsWrittenWhileDesigningOrLoading) {
-  TAutoRunner runner(nullptr, registry, kProgram);
+  const auto held = framework::MakeUnowned<TAutoRunner>(registry, kProgram);
+  TAutoRunner& runner = *held;
   runner.SetDesigning(true);
   runner.SetAutoRun(true);
   EXPECT_FALSE(runner.AutoRun());

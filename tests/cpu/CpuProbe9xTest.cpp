@@ -1,5 +1,6 @@
 // The probe on Windows 9x: the kernel statistics under HKEY_DYN_DATA, their
 // start, reading and stop, and the unit's start.
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,11 @@ TEST_F(CpuProbe9xTest, UnitStopEndsTheStatistics) {
 TEST_F(CpuProbeTest, UnitStartWithoutAVersionFails) {
   system.version.reset();
   EXPECT_EQ(ErrorOf([&] { measure::InitializeCPUUnit(services); }), "Can't get the Windows version");
+}
+
+TEST_F(CpuProbeTest, UnitStartWithoutItsServicesIsRefused) {
+  EXPECT_THROW(measure::InitializeCPUUnit({.system = nullptr, .registry = &registry}), std::invalid_argument);
+  EXPECT_THROW(measure::InitializeCPUUnit({.system = &system, .registry = nullptr}), std::invalid_argument);
 }
 
 TEST_F(CpuProbeTest, OnlyPlatformTwoTakesThePerformanceDataPath) {

@@ -15,7 +15,8 @@ class FakeThunk16 final : public IThunk16 {
   static constexpr std::uint32_t kModule = 0x1F17;
   static constexpr std::uint32_t kProcAddress = 0x1F170C4A;
 
-  // The answer of QT_Thunk for kinds 0 (system), 1 (GDI) and 2 (USER).
+  // The answer of QT_Thunk for kinds 0 (system), 1 (GDI) and 2 (USER): every
+  // snapshot has these figures.
   std::array<std::uint16_t, 3> freePercent{80, 70, 60};
   // 1-based call numbers that fail (0: never): LoadLibrary16 then returns
   // failedLoadHandle, GetProcAddress16 returns 0.

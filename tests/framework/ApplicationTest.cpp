@@ -52,7 +52,8 @@ TEST(ExceptionDisplay, ShowsOneBoxAtATimeAndALastingFaultOnce) {
 }
 
 TEST(Timer, IntervalZeroStopsItAndAChangedIntervalRestartsIt) {
-  framework::TTimer timer(nullptr);
+  framework::TComponent owner(nullptr);
+  framework::TTimer& timer = *owner.Make<framework::TTimer>();
   timer.SetInterval(500);
   EXPECT_TRUE(timer.IsRunning());
   timer.SetInterval(0);
@@ -65,7 +66,8 @@ TEST(Timer, IntervalZeroStopsItAndAChangedIntervalRestartsIt) {
 
 // Ticks go on while a tick's error box is open.
 TEST(Timer, KeepsTickingWhileATicksErrorBoxIsOpen) {
-  framework::TTimer timer(nullptr);
+  framework::TComponent owner(nullptr);
+  framework::TTimer& timer = *owner.Make<framework::TTimer>();
   int ticks = 0;
   int ticksDuringBox = 0;
   auto previous = framework::SetMessageBoxHook([&](std::string_view, std::string_view, unsigned) {

@@ -227,11 +227,11 @@ TEST_F(StatusNotifierTest, SignalsOnlyARealChange) {
 TEST_F(StatusNotifierTest, ExportsTheMenuWhileAttachedAndRunsItsItems) {
   framework::TComponent owner(nullptr);
   std::vector<std::string> ran;
-  auto* menu = new framework::TPopupMenu(&owner);
-  menu->Add(new framework::TAction(&owner, "&Einstellungen", [&] { ran.push_back("options"); }), /*isDefault=*/true);
-  menu->Add(new framework::TAction(&owner, "&Info über ...", [&] { ran.push_back("info"); }));
+  auto* menu = owner.Make<framework::TPopupMenu>();
+  menu->Add(owner.Make<framework::TAction>("&Einstellungen", [&] { ran.push_back("options"); }), /*isDefault=*/true);
+  menu->Add(owner.Make<framework::TAction>("&Info über ...", [&] { ran.push_back("info"); }));
   menu->AddSeparator();
-  menu->Add(new framework::TAction(&owner, "&Beenden", [&] { ran.push_back("shutdown"); }));
+  menu->Add(owner.Make<framework::TAction>("&Beenden", [&] { ran.push_back("shutdown"); }));
   int activated = 0;
   handlers_.activate = [&] { ++activated; };
   StartWatcher();
@@ -283,10 +283,10 @@ TEST_F(StatusNotifierTest, ExportsTheMenuWhileAttachedAndRunsItsItems) {
 TEST_F(StatusNotifierTest, MenuBeginsWithTheFiguresKeptCurrent) {
   framework::TComponent owner(nullptr);
   std::vector<std::string> ran;
-  auto* menu = new framework::TPopupMenu(&owner);
-  menu->Add(new framework::TAction(&owner, "&Einstellungen", [&] { ran.push_back("options"); }), /*isDefault=*/true);
+  auto* menu = owner.Make<framework::TPopupMenu>();
+  menu->Add(owner.Make<framework::TAction>("&Einstellungen", [&] { ran.push_back("options"); }), /*isDefault=*/true);
   menu->AddSeparator();
-  menu->Add(new framework::TAction(&owner, "&Beenden", [&] { ran.push_back("shutdown"); }));
+  menu->Add(owner.Make<framework::TAction>("&Beenden", [&] { ran.push_back("shutdown"); }));
   StartWatcher();
   MakeItem();
   item_->SetMenu(menu);

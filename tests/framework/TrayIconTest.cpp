@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ToolTipCase{"", ""}));
 
 TEST(TrayIcon, IsShownOnlyWhileActiveAndWithAPicture) {
-  framework::TRxTrayIcon icon(nullptr);
+  framework::TComponent owner(nullptr);
+  framework::TRxTrayIcon& icon = *owner.Make<framework::TRxTrayIcon>();
   EXPECT_TRUE(icon.Active());
   EXPECT_FALSE(icon.IsShown()) << "an icon without a picture is never shown";
   icon.SetIcon(Picture());
@@ -63,7 +64,8 @@ class ForwardRecordingIcon : public framework::TRxTrayIcon {
 };
 
 TEST(TrayIcon, ForwardsAHintOnlyWhenItChanges) {
-  ForwardRecordingIcon icon(nullptr);
+  framework::TComponent owner(nullptr);
+  ForwardRecordingIcon& icon = *owner.Make<ForwardRecordingIcon>();
   icon.SetHint("eins");
   icon.SetHint("eins");
   EXPECT_EQ(icon.ShownToolTip(), "eins");
@@ -78,12 +80,12 @@ TEST(TrayIcon, ForwardsAHintOnlyWhenItChanges) {
 TEST(TrayIcon, DoubleClickPrefersTheMenusDefaultItem) {
   framework::TComponent owner(nullptr);
   std::vector<std::string> ran;
-  auto* options = new framework::TAction(&owner, "&Einstellungen", [&] { ran.push_back("default item"); });
-  auto* other = new framework::TAction(&owner, "&Beenden", [&] { ran.push_back("other item"); });
-  auto* menu = new framework::TPopupMenu(&owner);
+  auto* options = owner.Make<framework::TAction>("&Einstellungen", [&] { ran.push_back("default item"); });
+  auto* other = owner.Make<framework::TAction>("&Beenden", [&] { ran.push_back("other item"); });
+  auto* menu = owner.Make<framework::TPopupMenu>();
   framework::TMenuItem& defaultItem = menu->Add(options, /*isDefault=*/true);
   menu->Add(other);
-  framework::TRxTrayIcon icon(&owner);
+  framework::TRxTrayIcon& icon = *owner.Make<framework::TRxTrayIcon>();
   icon.SetOnDblClick([&] { ran.push_back("own handler"); });
 
   icon.DoubleClick();

@@ -8,7 +8,8 @@
 namespace {
 
 TEST(ImageList, HandsOutOneIconPerImage) {
-  framework::TImageList list(nullptr);
+  framework::TComponent owner(nullptr);
+  framework::TImageList& list = *owner.Make<framework::TImageList>();
   resources::FillIndicatorImageList(list, resources::Emblem::Processor);
   const qint64 first = list.GetIcon(3).cacheKey();
   const qint64 second = list.GetIcon(14).cacheKey();
@@ -20,7 +21,8 @@ TEST(ImageList, HandsOutOneIconPerImage) {
 }
 
 TEST(ImageList, AnImageAddedLaterGetsItsOwnIcon) {
-  framework::TImageList list(nullptr);
+  framework::TComponent owner(nullptr);
+  framework::TImageList& list = *owner.Make<framework::TImageList>();
   list.Add(resources::DrawEmblem(resources::Emblem::Gear));
   const qint64 gear = list.GetIcon(0).cacheKey();
   list.Add(resources::DrawEmblem(resources::Emblem::Floppy));

@@ -10,7 +10,8 @@ using resources::Emblem;
 
 TEST(IndicatorImageList, HoldsTheTwentyTwoPicturesAsIcons) {
   for (const Emblem e : {Emblem::Gear, Emblem::Floppy, Emblem::MemoryChip, Emblem::Processor}) {
-    TImageList list(nullptr);
+    framework::TComponent owner(nullptr);
+    TImageList& list = *owner.Make<TImageList>();
     resources::FillIndicatorImageList(list, e);
     ASSERT_EQ(list.Count(), 22);
     for (int i = 0; i < list.Count(); ++i) {
@@ -23,7 +24,8 @@ TEST(IndicatorImageList, HoldsTheTwentyTwoPicturesAsIcons) {
 }
 
 TEST(ImageList, IndexOutsideTheListGivesNothing) {
-  TImageList list(nullptr);
+  framework::TComponent owner(nullptr);
+  TImageList& list = *owner.Make<TImageList>();
   list.Add(resources::DrawEmblem(Emblem::Gear));
   EXPECT_TRUE(list.GetIcon(-1).isNull());
   EXPECT_TRUE(list.GetIcon(1).isNull());
@@ -32,7 +34,8 @@ TEST(ImageList, IndexOutsideTheListGivesNothing) {
 }
 
 TEST(ImageList, StoresSixteenBySixteenArgb) {
-  TImageList list(nullptr);
+  framework::TComponent owner(nullptr);
+  TImageList& list = *owner.Make<TImageList>();
   QImage big(32, 32, QImage::Format_RGB32);
   big.fill(Qt::red);
   EXPECT_EQ(list.Add(big), 0);

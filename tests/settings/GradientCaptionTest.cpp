@@ -67,7 +67,7 @@ class CaptionOnForm : public testing::Test {
  protected:
   CaptionOnForm() {
     form.SetClientSize(313, 345);
-    caption = new TGradientCaption(&form);
+    caption = form.Make<TGradientCaption>(form);
     caption->SetGradientSteps(128);
   }
 

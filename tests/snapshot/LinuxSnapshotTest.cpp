@@ -26,7 +26,8 @@ TEST(LinuxSnapshot, TextsFromTheFixtureTables) {
   services.thunk16 = &thunk;
   services.registry = &registry;
 
-  measure::TSysInfo info(nullptr, services);
+  framework::TComponent owner(nullptr);
+  measure::TSysInfo& info = *owner.Make<measure::TSysInfo>(services);
   EXPECT_EQ(info.RegOrganisation(), "unknown");
   EXPECT_EQ(info.RegOwner(), "Ada Lovelace");
   EXPECT_EQ(info.WinInstallDate(), "26.09.1998 09:25:20");

@@ -76,9 +76,9 @@ TEST_F(SysInfoTest, WritingAnyPropertyRaisesAndChangesNothing) {
 TEST_F(SysInfoTest, FailedFirstSnapshotLeavesTheConstructorAndTheOwner) {
   framework::TComponent owner(nullptr);
   thunk.failLoadOnCall = 1;
-  ExpectRaises([&] { new TSysInfo(&owner, services); }, "Can't load USER.EXE!");
+  ExpectRaises([&] { owner.Make<TSysInfo>(services); }, "Can't load USER.EXE!");
   system.memoryFailure = "Cannot read meminfo";
-  EXPECT_THROW(new TSysInfo(&owner, services), platform::Error);
+  EXPECT_THROW(owner.Make<TSysInfo>(services), platform::Error);
   // The owner must not hold the failed components: destroying it would free them twice.
 }
 
@@ -94,7 +94,7 @@ class DestructionProbe : public framework::TComponent {
 
 TEST_F(SysInfoTest, OwnerDestroysTheComponent) {
   auto* owner = new framework::TComponent(nullptr);
-  auto* info = new TSysInfo(owner, services);
+  auto* info = owner->Make<TSysInfo>(services);
   EXPECT_EQ(info->Owner(), owner);
   bool destroyed = false;
   new DestructionProbe(info, destroyed);

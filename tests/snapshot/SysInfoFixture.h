@@ -39,7 +39,7 @@ class SysInfoTest : public ::testing::Test {
     registry.SetRaw(kMachine, kCurrentVersionKey, "FirstInstallDateTime", type, std::move(bytes));
   }
 
-  std::unique_ptr<measure::TSysInfo> Make() { return std::make_unique<measure::TSysInfo>(nullptr, services); }
+  framework::ComponentPtr<measure::TSysInfo> Make() { return framework::MakeUnowned<measure::TSysInfo>(services); }
 
   platform::FakeSystem system;
   platform::FakeThunk16 thunk;
