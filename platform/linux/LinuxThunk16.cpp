@@ -52,10 +52,11 @@ std::uint16_t LinuxThunk16::QT_Thunk(std::uint32_t procAddress, std::uint16_t ar
     throw Error("QT_Thunk: no 16-bit procedure at address " + std::to_string(procAddress));
   switch (argument) {
     case kSystemResources: {
-      const FreeResources snapshot = ReadFreeResources();
-      snapshotGdi_ = snapshot.gdi;
-      snapshotUser_ = snapshot.user;
-      return snapshot.system;
+      const std::uint16_t gdi = FreeFileHandlePercent();
+      const std::uint16_t user = FreeTaskPercent();
+      snapshotGdi_ = gdi;
+      snapshotUser_ = user;
+      return std::min(gdi, user);
     }
     case kGdiResources:
       return snapshotGdi_ ? Take(snapshotGdi_) : FreeFileHandlePercent();
@@ -64,12 +65,6 @@ std::uint16_t LinuxThunk16::QT_Thunk(std::uint32_t procAddress, std::uint16_t ar
     default:
       return 0;
   }
-}
-
-LinuxThunk16::FreeResources LinuxThunk16::ReadFreeResources() {
-  const std::uint16_t gdi = FreeFileHandlePercent();
-  const std::uint16_t user = FreeTaskPercent();
-  return {std::min(gdi, user), gdi, user};
 }
 
 std::uint16_t LinuxThunk16::FreeFileHandlePercent() {

@@ -28,14 +28,6 @@ class LinuxThunk16 final : public IThunk16 {
   static constexpr std::uint32_t kGetFreeSystemResources = 0x1F170C4A;
 
  private:
-  // One reading of both tables: the three figures of a snapshot.
-  struct FreeResources {
-    std::uint16_t system;
-    std::uint16_t gdi;
-    std::uint16_t user;
-  };
-
-  FreeResources ReadFreeResources();
   std::uint16_t FreeFileHandlePercent();
   std::uint16_t FreeTaskPercent();
   std::uint64_t ReadCount(ProcFile& file);
