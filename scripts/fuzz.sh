@@ -10,7 +10,7 @@ cd "$here"
 seconds=${1:-30}
 
 if ! command -v clang++ >/dev/null; then
-  echo "fuzz: clang++ is missing (scripts/install-deps.sh installs clang and libclang-rt-14-dev)" >&2
+  echo "fuzz: clang++ is missing (scripts/install-deps.sh --tests installs clang and libclang-rt-14-dev)" >&2
   exit 1
 fi
 # Quiet when all goes well; the whole output when configuring or building fails.

@@ -1,17 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Lumitrax needs to build, run and test (as root;
-# through sudo when started by another user and something is missing).
+# Installs the Debian packages Lumitrax needs (scripts/packages.sh) as root,
+# through sudo when started by another user and something is missing.
+#   scripts/install-deps.sh          what building and running need
+#   scripts/install-deps.sh --tests  that and what the tests add
 set -euo pipefail
-packages=(
-  build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth icewm xdotool x11-utils xclip imagemagick fonts-dejavu-core
-  clang libclang-rt-14-dev ccache
-  fonts-liberation desktop-file-utils appstream lintian man-db dpkg-dev file
-  dbus libglib2.0-bin jq gcc xfce4-panel sway grim wtype qt6-wayland libwayland-dev
-  gnome-shell gnome-shell-extension-appindicator
-)
+source "$(dirname "$0")/packages.sh"
+packages=("${run_packages[@]}")
+case "${1-}" in
+  --tests) packages+=("${test_packages[@]}") ;;
+  "") ;;
+  *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

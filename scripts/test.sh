@@ -5,54 +5,102 @@
 # hostile-environment run of the program, the program on StatusNotifierItem
 # hosts (xfce4-panel, sway and GNOME Shell on Wayland), and a bounded run of every fuzz target.
 #
-# Two lanes run side by side: one compiles and runs the sanitizer build and the
-# fuzz targets (processor-bound), the other runs the plain unit tests and the
-# checks in real X servers (mostly waiting). Each phase prints a heading and its
-# time; a summary ends the run. Any failed phase, a step that runs no test, or a
-# file a test left in /tmp fails the command.
+# Three lanes run side by side after the build: the main lane (unit tests and
+# the checks in X servers of their own; its output is shown as it comes), the
+# hosts lane (the program on desktop trays, each with its own display and
+# bus), and the sanitizer lane (the sanitizer build and the fuzz targets,
+# processor-bound). Each phase prints a heading and its time, a lane running
+# in the background prints each result as it ends and its output at the end,
+# every lane says what it does once a minute; a summary ends the run. Any
+# failed phase, a step that runs no test, or a file a test left in /tmp
+# fails the command.
+#
+# Started through sudo, only the package manager, the package check and the
+# checks that run the program as another account run as root; the builds and
+# the other tests run as the user who called sudo, so that every file left in
+# the checkout is theirs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 source scripts/phases.sh
 
-PHASE_LOG_DIR=$here/build-logs
-rm -rf "$PHASE_LOG_DIR"
-phase_begin_summary
+as_user() { "$@"; }
+give_back() { :; }
+if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER-}" ] && [ "$SUDO_USER" != root ]; then
+  if runuser -u "$SUDO_USER" -- test -w "$here"; then
+    user_home=$(getent passwd "$SUDO_USER" | cut -d: -f6)
+    as_user() { runuser -u "$SUDO_USER" -- env HOME="$user_home" USER="$SUDO_USER" LOGNAME="$SUDO_USER" "$@"; }
+    give_back() { chown -R -h "$SUDO_USER": "$@"; }
+    # Folders an earlier run as root left behind become the user's.
+    for dir in build build-asan build-fuzz build-logs; do
+      if [ -e "$dir" ]; then give_back "$dir"; fi
+    done
+  else
+    echo "test: $SUDO_USER may not write $here, so the tests run as root"
+  fi
+fi
 
-phase "install packages" scripts/install-deps.sh
+PHASE_LOG_DIR=$here/build-logs
+as_user mkdir -p "$PHASE_LOG_DIR"
+phase_begin_summary
+phase_progress &
+progress_pid=$!
+# The logs root wrote become the user's too.
+trap 'kill "$progress_pid" 2>/dev/null || true; give_back "$PHASE_LOG_DIR"' EXIT
 
 # Only the X servers' shared socket folders may appear in /tmp during the run.
 tmp_entries() { find /tmp -mindepth 1 -maxdepth 1 ! -name '.X11-unix' ! -name '.ICE-unix' ! -name '.XIM-unix' ! -name '.font-unix' | sort; }
 tmp_before=$(tmp_entries)
 
-phase "build" scripts/build.sh build -DLUMITRAX_TESTS=ON -DLUMITRAX_BENCH=ON -DLUMITRAX_SANITIZE=OFF || { phase_summary; exit 1; }
-phase "include rules" scripts/check-includes.sh || { phase_summary; exit 1; }
+setup_lane() {
+  phase "install packages" scripts/install-deps.sh --tests &&
+    phase "build" as_user scripts/build.sh build -DLUMITRAX_TESTS=ON -DLUMITRAX_BENCH=ON -DLUMITRAX_SANITIZE=OFF &&
+    phase "include rules" as_user scripts/check-includes.sh
+}
+
+# A phase a line; "|| status=1" lets the lane go on after a failure.
+main_lane() {
+  local status=0
+  phase "unit tests" as_user bash -c 'cd build && ctest --output-on-failure --no-tests=error -j2' || status=1
+  # as root: one check starts the program as another account
+  phase "end-to-end checks (icewm)" tests/e2e/run.sh build/lumitrax || status=1
+  phase "package" tests/package/run.sh build || status=1
+  phase "soak" as_user tests/soak/soak.sh build/lumitrax 60 || status=1
+  phase "hostile environment" as_user tests/soak/hostile.sh build/lumitrax || status=1
+  return "$status"
+}
+
+# Checks on desktop trays, each with a display and a bus of its own.
+hosts_lane() {
+  local status=0
+  phase "StatusNotifierItem: xfce4-panel" as_user tests/e2e/sni-xfce.sh build/lumitrax || status=1
+  phase "StatusNotifierItem: sway, Wayland" as_user tests/e2e/sni-sway.sh build/lumitrax || status=1
+  phase "StatusNotifierItem: GNOME Shell" as_user tests/e2e/sni-gnome.sh build/lumitrax || status=1
+  return "$status"
+}
 
 sanitizer_lane() {
-  phase "build with sanitizers" scripts/build.sh build-asan -DLUMITRAX_TESTS=ON -DLUMITRAX_BENCH=OFF -DLUMITRAX_SANITIZE=ON &&
-    phase "unit tests with sanitizers" bash -c 'cd build-asan && ctest --output-on-failure --no-tests=error -j2'
-  phase "fuzz targets" scripts/fuzz.sh "${LUMITRAX_FUZZ_SECONDS:-30}"
+  local status=0
+  { phase "build with sanitizers" as_user scripts/build.sh build-asan -DLUMITRAX_TESTS=ON -DLUMITRAX_BENCH=OFF -DLUMITRAX_SANITIZE=ON &&
+    phase "unit tests with sanitizers" as_user bash -c 'cd build-asan && ctest --output-on-failure --no-tests=error -j2'; } || status=1
+  phase "fuzz targets" as_user scripts/fuzz.sh "${LUMITRAX_FUZZ_SECONDS:-30}" || status=1
+  return "$status"
 }
-sanitizer_lane >"$PHASE_LOG_DIR/sanitizer-lane.log" 2>&1 &
-lane_pid=$!
-echo "(the sanitizer build, its unit tests and the fuzz targets run beside the following phases; their output follows at the end)"
+
+lanes_in_order=(setup main hosts sanitizer end)
+lane setup setup_lane followed
+lane_follow setup || { phase_summary "${lanes_in_order[@]}" || true; exit 1; }
 
 status=0
-phase "unit tests" bash -c 'cd build && ctest --output-on-failure --no-tests=error -j2' || status=1
-phase "end-to-end checks (icewm)" tests/e2e/run.sh build/lumitrax || status=1
-phase "package" tests/package/run.sh build || status=1
-phase "soak" tests/soak/soak.sh build/lumitrax 60 || status=1
-phase "hostile environment" tests/soak/hostile.sh build/lumitrax || status=1
-phase "StatusNotifierItem: xfce4-panel" tests/e2e/sni-xfce.sh build/lumitrax || status=1
-phase "StatusNotifierItem: sway, Wayland" tests/e2e/sni-sway.sh build/lumitrax || status=1
-phase "StatusNotifierItem: GNOME Shell" tests/e2e/sni-gnome.sh build/lumitrax || status=1
+lane sanitizer sanitizer_lane
+lane hosts hosts_lane
+lane main main_lane followed
+lane_follow main || status=1
+lanes_wait || status=1
 
-wait "$lane_pid" || status=1
-printf '\n==== output of the sanitizer lane ====\n'
-cat "$PHASE_LOG_DIR/sanitizer-lane.log"
-
+PHASE_LANE=end
 left=$(comm -13 <(printf '%s\n' "$tmp_before") <(tmp_entries))
 phase "nothing left in /tmp" bash -c '[ -z "$1" ] || { echo "left behind by the tests:"; printf "%s\n" "$1"; exit 1; }' _ "$left" || status=1
 
-phase_summary || status=1
+phase_summary "${lanes_in_order[@]}" || status=1
 exit "$status"

@@ -4,7 +4,10 @@
 # apt-get, started as /usr/bin/lumitrax by a fresh unprivileged account in a
 # real X server with a tray (four icons, settings window, OK saves into that
 # account's ~/.config/lumitrax/Quobal.ini), then removed, leaving no file.
-# Needs root (it installs a package and makes an account).
+# Needs root (it installs a package and makes an account); the package is
+# built by the build folder's owner, so that the folder stays theirs. A
+# lumitrax installed before is put aside as a package (dpkg-repack) and
+# installed again at the end, with its automatic-or-manual mark.
 # Usage: tests/package/run.sh [BUILD-FOLDER]   (default: build)
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -14,33 +17,59 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "package: needs root to install the package and make a test account" >&2
   exit 1
 fi
-if dpkg-query -W -f='${Status}' lumitrax 2>/dev/null | grep -q 'install ok installed'; then
-  echo "package: lumitrax is installed on this machine already; this check would remove it" >&2
-  exit 1
-fi
 
 source "$root/tests/e2e/lib.sh"
 
+installed() { dpkg-query -W -f='${Status}' lumitrax 2>/dev/null | grep -q 'install ok installed'; }
+not_installed() { ! installed; }
+apt_quiet() { DEBIAN_FRONTEND=noninteractive apt-get -y -qq -o DPkg::Lock::Timeout=600 "$@" >>"$E2E_TMP/apt.log" 2>&1; }
+
 TEST_USER=lumitrax-pkg-$$
 INSTALLED=0
+SET_ASIDE=          # the package of the lumitrax installed before, while it is away
+SET_ASIDE_AUTO=0
+restore_set_aside() {
+  [ -n "$SET_ASIDE" ] || return 0
+  apt_quiet install --allow-downgrades "$SET_ASIDE" || return 1
+  if ((SET_ASIDE_AUTO)); then apt-mark auto lumitrax >/dev/null; fi
+  SET_ASIDE=
+}
 package_cleanup() {
   local i
   for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
     if is_our_child "${E2E_PIDS[i]}"; then end_program "${E2E_PIDS[i]}"; fi
   done
-  if [ "$INSTALLED" -eq 1 ]; then
-    apt-get remove -y -qq -o DPkg::Lock::Timeout=600 lumitrax >/dev/null 2>&1 || true
-  fi
+  if [ "$INSTALLED" -eq 1 ]; then apt_quiet remove lumitrax || true; fi
+  restore_set_aside || echo "package: the lumitrax installed before could not be installed again: $SET_ASIDE" >&2
   if id "$TEST_USER" >/dev/null 2>&1; then userdel --remove "$TEST_USER" 2>/dev/null || true; fi
   e2e_cleanup
 }
 trap package_cleanup EXIT
 
+# --- An installed lumitrax goes aside ------------------------------------------------
+
+if installed; then
+  before=$(dpkg-query -W -f='${Version}' lumitrax)
+  echo "# lumitrax $before is installed: put aside for the check"
+  mkdir "$E2E_TMP/aside"
+  (cd "$E2E_TMP/aside" && dpkg-repack lumitrax) >"$E2E_TMP/repack.log" 2>&1
+  aside=$(ls "$E2E_TMP"/aside/lumitrax_*.deb 2>/dev/null | head -n1)
+  check "package: the installed lumitrax $before is kept as a package" test -n "$aside"
+  [ -n "$aside" ] || { cat "$E2E_TMP/repack.log"; finish; exit 1; }
+  if apt-mark showauto lumitrax | grep -qx lumitrax; then SET_ASIDE_AUTO=1; fi
+  SET_ASIDE=$aside
+  apt_quiet remove lumitrax
+  check "package: the installed lumitrax is removed for the check" not_installed
+fi
+
 # --- The package -------------------------------------------------------------------
 
 echo "# building the package"
-cmake --build "$build" >/dev/null || { echo "package: the build failed"; exit 1; }
-(cd "$build" && cpack -G DEB -B "$E2E_TMP/deb" >"$E2E_TMP/cpack.log" 2>&1) || { cat "$E2E_TMP/cpack.log"; exit 1; }
+owner=$(stat -c %U "$build")
+as_owner() { if [ "$owner" = root ]; then "$@"; else runuser -u "$owner" -- "$@"; fi; }
+install -d -o "$owner" "$E2E_TMP/deb"
+as_owner cmake --build "$build" >/dev/null || { echo "package: the build failed"; exit 1; }
+(cd "$build" && as_owner cpack -G DEB -B "$E2E_TMP/deb" >"$E2E_TMP/cpack.log" 2>&1) || { cat "$E2E_TMP/cpack.log"; exit 1; }
 deb=$(ls "$E2E_TMP"/deb/lumitrax_*_*.deb 2>/dev/null | head -n1)
 check "package: CPack made lumitrax_<version>_<arch>.deb" test -f "$deb"
 [ -f "$deb" ] || { finish; exit 1; }
@@ -57,14 +86,21 @@ TMPDIR="$E2E_TMP/lintian-tmp" lintian --fail-on error --tag-display-limit 0 "$de
 lintian_rc=$?
 sed 's/^/  lintian: /' "$E2E_TMP/lintian.log"
 check "package: lintian reports no error" test "$lintian_rc" -eq 0
+TMPDIR="$E2E_TMP/lintian-tmp" lintian --display-info --pedantic --tag-display-limit 0 "$deb" >"$E2E_TMP/lintian-all.log" 2>&1
+grep 'hardening' "$E2E_TMP/lintian-all.log" | sed 's/^/  lintian: /'
+check "package: lintian --display-info --pedantic shows no hardening tag" bash -c '! grep -q hardening "$1"' _ "$E2E_TMP/lintian-all.log"
 
 # --- Installed ---------------------------------------------------------------------
 
 echo "# installing it"
 INSTALLED=1
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=600 "$deb" >"$E2E_TMP/apt.log" 2>&1
-check "package: apt-get install ./$(basename "$deb") installs it" dpkg-query -W lumitrax
+apt_quiet install "$deb"
+check "package: apt-get install ./$(basename "$deb") installs it" installed
 dpkg -L lumitrax >"$E2E_TMP/files"
+hardening-check /usr/bin/lumitrax >"$E2E_TMP/hardening.log" 2>&1
+hardening_rc=$?
+sed 's/^/  /' "$E2E_TMP/hardening.log"
+check "package: hardening-check passes every line for /usr/bin/lumitrax" test "$hardening_rc" -eq 0
 
 app_id=com.example.Lumitrax
 check "package: /usr/bin/lumitrax" test -x /usr/bin/lumitrax
@@ -81,6 +117,16 @@ icon_sizes_right() {
 }
 check "package: the icon at 16, 22, 24, 32, 48, 64, 128 and 256 px" icon_sizes_right
 check "package: man shows lumitrax(1)" bash -c 'man -w lumitrax >/dev/null && man lumitrax 2>/dev/null | grep -q BESCHREIBUNG'
+doc=/usr/share/doc/lumitrax
+check "package: the README in $doc" cmp "$doc/README.md" "$root/README.md"
+shown_pictures_there() {
+  local picture
+  for picture in $(grep -o 'docs/[^ )"]*\.png' "$root/README.md" | sort -u); do
+    cmp -s "$doc/$picture" "$root/$picture" || { echo "  missing: $doc/$picture"; return 1; }
+  done
+}
+check "package: the screenshots the README shows beside it" shown_pictures_there
+check "package: the manual page names $doc/README.md" bash -c 'MANWIDTH=200 man lumitrax 2>/dev/null | grep -q "$1/README.md"' _ "$doc"
 
 # --- Started by an ordinary user -----------------------------------------------------
 
@@ -118,10 +164,9 @@ check "package: no error on standard error" test ! -s "$E2E_TMP/user.stderr.log"
 # --- Removed -----------------------------------------------------------------------
 
 echo "# removing it"
-DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq -o DPkg::Lock::Timeout=600 lumitrax >>"$E2E_TMP/apt.log" 2>&1
-removed() { ! dpkg-query -W -f='${Status}' lumitrax 2>/dev/null | grep -q 'install ok installed'; }
-check "package: apt-get remove lumitrax removes it" removed
-removed && INSTALLED=0
+apt_quiet remove lumitrax
+check "package: apt-get remove lumitrax removes it" not_installed
+installed || INSTALLED=0
 # A folder may stay when another package owns it or it holds others' files.
 left_behind() {
   local path
@@ -137,5 +182,12 @@ left=$(left_behind)
 [ -z "$left" ] || sed 's/^/  left: /' <<<"$left"
 check "package: no installed file is left ($(wc -l <"$E2E_TMP/files") paths checked)" test -z "$left"
 check "package: the user's own settings stay" test -f "$ini"
+
+if [ -n "$SET_ASIDE" ]; then
+  echo "# installing the lumitrax set aside again"
+  restore_set_aside
+  check "package: lumitrax $before is installed again as before" \
+    test "$(dpkg-query -W -f='${Status} ${Version}' lumitrax 2>/dev/null)" = "install ok installed $before"
+fi
 
 finish

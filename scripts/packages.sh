@@ -1,0 +1,26 @@
+# The Debian packages of the two commands. Source it.
+#   run_packages   building and running Lumitrax (scripts/run.sh)
+#   test_packages  what scripts/test.sh adds, a line per phase or group of
+#                  phases; a new check appends its own line.
+
+run_packages=(
+  g++ cmake ninja-build pkg-config
+  qt6-base-dev libxcb1-dev
+  libxkbcommon-dev # Qt6Gui's CMake files look for it and say "Could NOT find XKB" without it
+  fonts-liberation # the face the windows are laid out for
+)
+
+test_packages=()
+# build and unit tests: GoogleTest, the benchmarks, a compiler cache for the four builds
+test_packages+=(libgtest-dev libgmock-dev libbenchmark-dev ccache)
+# end-to-end checks, package, soak, hostile environment: X servers with a tray
+test_packages+=(gcc xvfb xauth icewm xdotool x11-utils xclip imagemagick fonts-dejavu-core)
+# package: make, lint, install and examine the Debian package; put an installed one aside
+test_packages+=(dpkg-dev file desktop-file-utils appstream lintian man-db devscripts dpkg-repack)
+# build with sanitizers, fuzz targets
+test_packages+=(clang libclang-rt-14-dev)
+# StatusNotifierItem hosts: private session buses, xfce4-panel, sway, GNOME Shell
+test_packages+=(dbus libglib2.0-bin jq qt6-wayland libwayland-dev)
+test_packages+=(xfce4-panel)
+test_packages+=(sway grim wtype)
+test_packages+=(gnome-shell gnome-shell-extension-appindicator)
