@@ -4,8 +4,10 @@
 # PHASE_LOG_DIR first (lane logs, lane states and summary rows go there).
 #
 #   phase_begin_summary          once, first
-#   lane NAME FUNCTION           runs FUNCTION in the background as lane NAME,
+#   lane NAME FUNCTION [followed]
+#                                runs FUNCTION in the background as lane NAME,
 #                                its output in PHASE_LOG_DIR/NAME-lane.log
+#                                ("followed": shown by lane_follow)
 #   lane_follow NAME             shows lane NAME's output as it comes until the
 #                                lane ends; returns its status
 #   lanes_wait                   waits for the other lanes, prints their logs;
@@ -15,6 +17,7 @@
 #                                fails when any phase failed
 
 PHASE_LANE=main
+PHASE_FOLLOWED=1  # this shell's output is on the terminal
 declare -A PHASE_LANE_PIDS=()
 PHASE_LANES=()
 
@@ -31,17 +34,18 @@ phase_elapsed() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 
 # phase NAME COMMAND...: runs COMMAND under a heading; returns its status.
 phase() {
-  local name=$1 start=$SECONDS status=0 result row
+  local name=$1 start=$SECONDS status=0 result took row
   shift
   printf '%s %s\n' "$start" "$name" >"$PHASE_LOG_DIR/$PHASE_LANE.now"
   printf '\n==== %s ====\n' "$name"
   "$@" || status=$?
   rm -f "$PHASE_LOG_DIR/$PHASE_LANE.now"
   if ((status == 0)); then result=ok; else result="FAILED (exit $status)"; fi
-  printf '==== %s: %s after %s ====\n' "$name" "$result" "$(phase_elapsed $((SECONDS - start)))"
-  row=$(printf '%-34s %8s  %s' "$name" "$(phase_elapsed $((SECONDS - start)))" "$result")
+  took=$(phase_elapsed $((SECONDS - start)))
+  printf '==== %s: %s after %s ====\n' "$name" "$result" "$took"
+  row=$(printf '%-34s %8s  %s' "$name" "$took" "$result")
   echo "$row" >>"$PHASE_LOG_DIR/$PHASE_LANE.summary"
-  if [ -z "${PHASE_FOLLOWED-}" ]; then printf '(%s lane) %s\n' "$PHASE_LANE" "$row" >&"$PHASE_TERMINAL"; fi
+  if [ -z "$PHASE_FOLLOWED" ]; then printf '(%s lane) %s\n' "$PHASE_LANE" "$row" >&"$PHASE_TERMINAL"; fi
   return "$status"
 }
 
@@ -50,6 +54,7 @@ lane() {
   : >"$PHASE_LOG_DIR/$name-lane.log"
   (
     PHASE_LANE=$name
+    PHASE_FOLLOWED=
     if [ "${3-}" = followed ]; then PHASE_FOLLOWED=1; fi
     "$function"
   ) >>"$PHASE_LOG_DIR/$name-lane.log" 2>&1 &
