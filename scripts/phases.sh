@@ -86,7 +86,8 @@ lanes_wait() {
 phase_progress_line() {
   local lane=$1 start name last detail
   read -r start name <"$PHASE_LOG_DIR/$lane.now" 2>/dev/null || return 0
-  last=$(tail -n 20 "$PHASE_LOG_DIR/$lane-lane.log" 2>/dev/null | grep -v '^[[:space:]]*$' | tail -n 1)
+  # the last line the running phase wrote (a heading starts afresh)
+  last=$(tail -n 50 "$PHASE_LOG_DIR/$lane-lane.log" 2>/dev/null | awk '/^==== /{l=""; next} NF{l=$0} END{print l}') || true
   if [[ $last =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
     detail="building, ${BASH_REMATCH[1]} of ${BASH_REMATCH[2]} targets"
   elif [[ $last =~ ^[[:space:]]*([0-9]+)/([0-9]+)\ Test ]]; then
