@@ -66,7 +66,10 @@ fi
 
 echo "# building the package"
 owner=$(stat -c %U "$build")
-as_owner() { if [ "$owner" = root ]; then "$@"; else runuser -u "$owner" -- "$@"; fi; }
+as_owner() {
+  if [ "$owner" = root ]; then "$@"; return; fi
+  runuser -u "$owner" -- env HOME="$(getent passwd "$owner" | cut -d: -f6)" "$@"
+}
 install -d -o "$owner" "$E2E_TMP/deb"
 as_owner cmake --build "$build" >/dev/null || { echo "package: the build failed"; exit 1; }
 (cd "$build" && as_owner cpack -G DEB -B "$E2E_TMP/deb" >"$E2E_TMP/cpack.log" 2>&1) || { cat "$E2E_TMP/cpack.log"; exit 1; }
