@@ -97,17 +97,18 @@ close_settings() {
   xdotool key --clearmodifiers Return; xdotool keyup Return
   wait_for 15 settings_closed
 }
-# plasma_menu: "W H X Y" of the menu Plasma shows (a popup menu window of plasmashell)
+# plasma_menu [MIN_HEIGHT]: "W H X Y" of the menu Plasma shows (a popup menu
+# window of plasmashell), at least MIN_HEIGHT (40) px high
 plasma_menu() {
   local w
   for w in $(xdotool search --onlyvisible --pid "$PLASMA_PID" 2>/dev/null); do
     xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q POPUP_MENU || continue
-    timeout 2 xwininfo -id "$w" | awk '/Width:/{w=$NF}/Height:/{h=$NF}/Absolute upper-left X/{x=$NF}/Absolute upper-left Y/{y=$NF}
-      END{if (h > 40) print w, h, x, y}'
+    timeout 2 xwininfo -id "$w" | awk -v min="${1:-40}" '/Width:/{w=$NF}/Height:/{h=$NF}/Absolute upper-left X/{x=$NF}/Absolute upper-left Y/{y=$NF}
+      END{if (h >= min) print w, h, x, y}'
   done | head -1
 }
 menu_shown() { [ -n "$(plasma_menu)" ]; }
-no_menu() { [ -z "$(plasma_menu)" ]; }
+no_menu() { [ -z "$(plasma_menu 1)" ]; }
 # menu_rows "W H X Y": the middle y (from the menu's top) of each row of text,
 # the greyed figures row first; separators are too thin to count
 menu_rows() {
@@ -125,12 +126,12 @@ pick_from_menu() {
   away
   xdotool mousemove "$1" "$2" click 3
   wait_for 10 menu_shown || return 1
-  sleep 0.3
+  sleep 0.2
   m=$(plasma_menu)
   [ -n "${MENU_ROWS-}" ] || MENU_ROWS=$(menu_rows "$m")
   row=$(tail -n "$3" <<<"$MENU_ROWS" | head -1)
   local w h x y; read -r w h x y <<<"$m"
-  xdotool mousemove $((x + w / 3)) $((y + row)) sleep 0.2 click 1
+  xdotool mousemove $((x + w / 3)) $((y + row)) sleep 0.1 click 1
 }
 
 # --- plasmashell first, then the program -------------------------------------------------
@@ -145,7 +146,7 @@ note "icons: $(printf '%s, ' "${ICONS[@]}")"
 read -r IX IY _ <<<"${ICONS[0]}"
 # the tray as it looks, from the native icon left of the program's to the expander
 shoot "$RUN/desktop.png"
-convert "$RUN/desktop.png" -crop "190x$((SCREEN_H - PANEL_TOP))+$((${ICONS[0]%% *} - 50))+$PANEL_TOP" +repage "$RUN/plasma-tray.png"
+convert "$RUN/desktop.png" -crop "182x$((SCREEN_H - PANEL_TOP))+$((${ICONS[0]%% *} - 50))+$PANEL_TOP" +repage "$RUN/plasma-tray.png"
 convert "$RUN/plasma-tray.png" -scale 300% "$RUN/plasma-tray-x3.png"
 
 # the tooltip: Plasma shows its title in bold and the description below
@@ -160,6 +161,32 @@ xdotool mousemove "$IX" "$IY"
 check "resting on an icon shows Plasma's tooltip" wait_for 10 eval \
   '[ -n "$(for w in $(xdotool search --onlyvisible --pid "$PLASMA_PID"); do xprop -id "$w" _NET_WM_WINDOW_TYPE | grep TOOLTIP; done)" ]'
 shoot "$RUN/tooltip.png"
+
+# the other gestures
+away
+xdotool mousemove "$IX" "$IY" click 2
+sleep 2
+check "a middle click opens nothing" eval 'settings_closed && no_menu'
+xdotool click 4 click 5
+sleep 1
+check "the wheel opens nothing" eval 'settings_closed && no_menu'
+away
+xdotool mousemove "$IX" "$IY" click --repeat 2 --delay 120 1
+wait_for 15 settings_open
+sleep 1
+check "a double click opens one settings window" test "$(app_windows | wc -l)" -eq 1
+# while it is open a right click shows no empty menu: none, or one with text
+away
+xdotool mousemove "$IX" "$IY" click 3
+sleep 2
+m=$(plasma_menu 1)
+rows=""; [ -n "$m" ] && rows=$(menu_rows "$m" | wc -l)
+note "right click with the settings window open: menu ${m:-none}, ${rows:-0} rows of text"
+cp "$RUN/menu.png" "$RUN/menu-window-open.png" 2>/dev/null
+check "with the settings window open a right click shows no empty menu" test -z "$m" -o "${rows:-0}" -gt 0
+xdotool key Escape
+wait_for 5 no_menu
+close_settings
 
 # the settings window, opened again and again through each path
 open_many() {  # open_many WHAT HOW...: opens and closes it OPENS times, checks each place

@@ -11,11 +11,12 @@ TRAY_LEFT=900  # the tray and clock sit right of this
 # plasma_env DIR: the session's folders and variables. Exported before the bus
 # starts: the daemons it starts for Plasma (kglobalaccel5, kactivitymanagerd,
 # kscreen's backend) take its environment and would write into the real home.
+# kconf_update leaves empty files in TMPDIR.
 plasma_env() {
-  mkdir -p "$1/rt" "$1/home" "$1/config" "$1/data" "$1/cache"
+  mkdir -p "$1/rt" "$1/home" "$1/config" "$1/data" "$1/cache" "$1/tmp"
   chmod 700 "$1/rt"
   export XDG_RUNTIME_DIR="$1/rt" HOME="$1/home" XDG_CONFIG_HOME="$1/config" XDG_CACHE_HOME="$1/cache" \
-    XDG_DATA_HOME="$1/data" NO_AT_BRIDGE=1 XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5 \
+    XDG_DATA_HOME="$1/data" TMPDIR="$1/tmp" NO_AT_BRIDGE=1 XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5 \
     QT_LOGGING_RULES='*.debug=false' LC_ALL=C.UTF-8
   unset SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
 }
