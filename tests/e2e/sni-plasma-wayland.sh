@@ -42,6 +42,7 @@ shoot() { QT_QPA_PLATFORM=offscreen "$RUN/bin/kwinshot" "$1" >/dev/null 2>>"$RUN
 kfake() { "$RUN/bin/kfake" "$@" 2>>"$RUN/kfake.log"; }
 start_kded || exit 1
 start_plasmashell || exit 1
+note "plasmashell's tray up after ${SECONDS} s"
 
 dir="$RUN/app"
 mkdir -p "$dir/rt"
@@ -94,4 +95,5 @@ kfake move $((x + w / 3)) $((y + 2 + last_row - 4)) sleep 300 click 1
 check "Beenden in Plasma's menu ends the program" wait_for 15 process_gone "$APP_PID"
 check_eq "... with exit code 0" 0 "$(exit_code "$APP_PID")"
 
+note "${SECONDS} s in all"
 sni_finish

@@ -136,6 +136,7 @@ pick_from_menu() {
 
 # --- plasmashell first, then the program -------------------------------------------------
 start_plasmashell || exit 1
+note "plasmashell's tray up after ${SECONDS} s"
 start_program first
 check "four items register with kded's watcher" wait_for 15 has_items 4
 check "the four items have four distinct Ids" four_distinct_ids
@@ -188,6 +189,7 @@ xdotool key Escape
 wait_for 5 no_menu
 close_settings
 
+note "${SECONDS} s so far"
 # the settings window, opened again and again through each path
 open_many() {  # open_many WHAT HOW...: opens and closes it OPENS times, checks each place
   local what=$1 i f off=0 lost=0 first=""; shift
@@ -212,6 +214,7 @@ pick_from_menu "$IX" "$IY" 1
 check "Beenden in Plasma's menu ends the program" wait_for 15 process_gone "$APP_PID"
 check_eq "... with exit code 0" 0 "$(exit_code "$APP_PID")"
 
+note "${SECONDS} s so far"
 # --- the program starts before plasmashell (autostart at login) ----------------------------
 stop_plasmashell
 start_program early
@@ -219,6 +222,7 @@ wait_for 15 has_items 4
 start_plasmashell || exit 1
 check "started before plasmashell, its four icons appear" wait_for 60 shows_parts "$ALL_PARTS"
 
+note "${SECONDS} s so far"
 # --- plasmashell restarts while the program runs --------------------------------------------
 for n in 1 2 3; do
   stop_plasmashell
@@ -227,6 +231,7 @@ for n in 1 2 3; do
     { note "icons: $(icons_now | paste -sd,)"; cp "$RUN/now.png" "$RUN/restart-$n.png"; }
 done
 
+note "${SECONDS} s so far"
 # --- one item hidden in the tray's settings -------------------------------------------------
 stop_plasmashell
 tray_config hiddenItems lumitrax-ram
@@ -241,4 +246,5 @@ pick_from_menu "$IX" "$IY" 1
 check "Beenden ends the program" wait_for 15 process_gone "$APP_PID"
 check_eq "... with exit code 0" 0 "$(exit_code "$APP_PID")"
 
+note "${SECONDS} s in all"
 sni_finish
