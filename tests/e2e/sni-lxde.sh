@@ -5,7 +5,7 @@
 # program shows XEmbed icons: four of them, a double click opens the settings
 # window, no empty menu while it is open, "Beenden" from the program's menu
 # ends it with exit code 0; a program started before the panel ends up in it.
-# With PANEL=tint2 the same on tint2 17 (its default configuration) with icewm.
+# With PANEL=tint2 the same on tint2 17 (its default configuration).
 # Usage: tests/e2e/sni-lxde.sh path/to/lumitrax
 here=$(cd "$(dirname "$0")" && pwd)
 PROGRAM=$(readlink -f "${1:?usage: sni-lxde.sh path/to/lumitrax}")
@@ -14,21 +14,21 @@ SNI=0
 PANEL=${PANEL:-lxpanel}
 
 if [ "$PANEL" = tint2 ]; then
-  hosts_session xembed-tint2 icewm tint2
-  start_wm icewm
+  hosts_session xembed-tint2 openbox tint2
+  start_wm openbox
   cp /etc/xdg/tint2/tint2rc "$RUN/tint2rc"
-  panel_command() { tint2 -c "$RUN/tint2rc"; }
+  PANEL_COMMAND=(tint2 -c "$RUN/tint2rc")
 else
   hosts_session sni-lxde openbox lxpanel
   start_wm openbox
-  panel_command() { lxpanel --profile default; }
+  PANEL_COMMAND=(lxpanel --profile default)
 fi
 
 gcc -O -o "$RUN/tray-owner" "$here/tray-owner.c" -lxcb || { echo "tray-owner did not build"; exit 1; }
 tray_up() { "$RUN/tray-owner"; }
 PANEL_PID=""
 start_panel() {
-  panel_command >>"$RUN/panel.log" 2>&1 &
+  "${PANEL_COMMAND[@]}" >>"$RUN/panel.log" 2>&1 &
   PANEL_PID=$!
   SNI_PIDS+=("$PANEL_PID")
   wait_for 20 tray_up || { echo "$PANEL: no system tray came up"; return 1; }

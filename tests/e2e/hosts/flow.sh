@@ -13,9 +13,17 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 icons_shown() { [ "$(icons | wc -l)" -eq "$1" ]; }
 ICON_X=()
+# read_icons: ICON_X, once the panel has laid them out (the same twice in a row)
 read_icons() {
+  local last="" now
   xdotool mousemove 512 384  # no hover highlight on the icons
-  mapfile -t ICON_X < <(icons)
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    now=$(icons | paste -sd ' ')
+    [ "$now" = "$last" ] && break
+    last=$now
+    sleep 0.3
+  done
+  read -ra ICON_X <<<"$now"
   ((${#ICON_X[@]} == 4)) && return
   note "icons at: ${ICON_X[*]-none}"
   shot "icons-missing"
