@@ -4,7 +4,8 @@
 #   icons                    the middle x of each of the program's icons, left to right
 #   icon_y                   the y to click the icons at
 #   host_menus               "W H X Y PID TYPE" of the menus the panel draws
-# and sets SNI=1 for a StatusNotifierItem host (a left click is the primary
+# and sets SNI=1 for a StatusNotifierItem host (HOST_ORDER: the order it
+# shows the items in left to right, when it sorts them itself) (a left click is the primary
 # action, the panel draws the exported menu; ORDER_BUTTON and ORDER_MEMBER: a
 # click that tells the items apart by the call it makes) or SNI=0 for an
 # XEmbed tray (a double click opens the settings window, the right click the
@@ -45,7 +46,7 @@ end_through_menu() {
   wait_for 10 eval '[ -n "$(menus)" ]' || { shot no-menu; return 1; }
   note "menu (W H X Y PID TYPE): $(menus | head -1)"
   shot menu
-  xdotool key Up Return
+  pick_last_entry
   wait_for 15 process_gone "$APP_PID"
 }
 four_icons_appear() {
@@ -69,7 +70,7 @@ check_first_start() {
 # check_gestures: the order of the icons, the settings window from the
 # primary action, what a right click shows while it is open, Beenden.
 check_gestures() {
-  ((SNI)) && check_eq "left to right: swap, system resources, RAM, processor" "$ICON_ORDER" "$(icon_order)"
+  ((SNI)) && check_eq "left to right: ${HOST_ORDER:-$ICON_ORDER}" "${HOST_ORDER:-$ICON_ORDER}" "$(icon_order)"
   primary_action "${ICON_X[0]}"
   check "the primary action on an icon opens the settings window" wait_for 15 settings_open
   local before shown
@@ -81,7 +82,7 @@ check_gestures() {
   note "with the settings window open a right click shows (W H X Y PID TYPE): ${shown:-nothing}"
   check "... no empty menu pops up" test -z "$(empty_popups "$shown")"
   ((SNI)) && check "... and no exported menu entry could run" no_enabled_entries
-  [ -n "$shown" ] && xdotool key Escape
+  [ -n "$shown" ] && dismiss_menu
   check "OK closes the settings window" close_settings
 
   check "Beenden from the menu of a right click ends the program" end_through_menu "${ICON_X[2]}"
@@ -98,7 +99,7 @@ check_restarts() {
     stop_panel
     start_panel || exit 1
     four_icons_appear "restart $i: "
-    ((SNI)) && check_eq "restart $i: left to right in the order of the icons" "$ICON_ORDER" "$(icon_order)"
+    ((SNI)) && check_eq "restart $i: left to right: ${HOST_ORDER:-$ICON_ORDER}" "${HOST_ORDER:-$ICON_ORDER}" "$(icon_order)"
   done
   stop_program
 }

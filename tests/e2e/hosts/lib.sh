@@ -83,6 +83,9 @@ close_settings() {
   done
   wait_for 15 settings_closed
 }
+# pick_last_entry: the last entry of the menu that is up (Up wraps around to it)
+pick_last_entry() { xdotool key Up Return; }
+dismiss_menu() { xdotool key Escape; }
 # an empty menu: a popup too small to hold a single row
 empty_popups() { awk '$1 < 20 || $2 < 16' <<<"$1"; }
 # screen_shot FILE: the screen as the user sees it (a compositing desktop may override this)
