@@ -5,7 +5,8 @@
 #   icon_y                   the y to click the icons at
 #   host_menus               "W H X Y PID TYPE" of the menus the panel draws
 # and sets SNI=1 for a StatusNotifierItem host (HOST_ORDER: the order it
-# shows the items in left to right, when it sorts them itself) (a left click is the primary
+# shows the items in left to right, when it sorts them itself; SETTLE: seconds
+# it may take to sort them once all four are shown) (a left click is the primary
 # action, the panel draws the exported menu; ORDER_BUTTON and ORDER_MEMBER: a
 # click that tells the items apart by the call it makes) or SNI=0 for an
 # XEmbed tray (a double click opens the settings window, the right click the
@@ -55,6 +56,7 @@ four_icons_appear() {
     check_eq "$1... one after another in the order of the icons" "$ICON_ORDER" "$(registered_order)"
   fi
   check "$1the panel shows four icons" wait_for 15 icons_shown 4
+  sleep "${SETTLE:-0}"
   read_icons
 }
 
@@ -67,10 +69,25 @@ check_first_start() {
   check_gestures
 }
 
+# note_gestures: what a double click, a middle click and the wheel make the
+# panel send, and the windows they open (for the table of trays)
+calls_since() { tail -n +$(($1 + 1)) "$RUN/calls.log" | sed -n 's/.*member=//p' | sort | uniq -c | awk '{ printf "%s%s x%s", s, $2, $1; s = ", " }'; }
+note_gestures() {
+  local n gesture
+  for gesture in "click --repeat 2 --delay 80 1:double click" "click 2:middle click" "click 4:wheel up"; do
+    n=$(wc -l <"$RUN/calls.log")
+    xdotool mousemove "${ICON_X[0]}" "$(icon_y)" ${gesture%%:*}
+    sleep 1.5
+    note "${gesture#*:}: calls $(calls_since "$n"), settings windows $(app_windows | wc -l)"
+    settings_open && close_settings
+  done
+}
+
 # check_gestures: the order of the icons, the settings window from the
 # primary action, what a right click shows while it is open, Beenden.
 check_gestures() {
   ((SNI)) && check_eq "left to right: ${HOST_ORDER:-$ICON_ORDER}" "${HOST_ORDER:-$ICON_ORDER}" "$(icon_order)"
+  ((SNI)) && note_gestures
   primary_action "${ICON_X[0]}"
   check "the primary action on an icon opens the settings window" wait_for 15 settings_open
   local before shown
