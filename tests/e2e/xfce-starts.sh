@@ -2,9 +2,9 @@
 # Ten fresh XFCE sessions in a row (Xvfb, a private session bus, icewm,
 # xfce4-panel 4.18 with its systray plugin), the program started right after
 # the panel each time, as at a login: the panel must show all four icons every
-# time, always in the same order (the panel orders the items itself: measured
-# processor, RAM, system resources, swap). Items that all registered at the
-# same instant made the panel draw only some of them, for good.
+# time, always in the same order (the panel places the items as they register).
+# Items that all registered at the same instant made the panel draw only some
+# of them, for good.
 # Usage: tests/e2e/xfce-starts.sh path/to/lumitrax [STARTS]
 here=$(cd "$(dirname "$0")" && pwd)
 PROGRAM=$(readlink -f "${1:?usage: xfce-starts.sh path/to/lumitrax [STARTS]}")
