@@ -4,13 +4,14 @@
 #   icons                    the middle x of each of the program's icons, left to right
 #   icon_y                   the y to click the icons at
 #   host_menus               "W H X Y PID TYPE" of the menus the panel draws
-# and sets SNI=1 for a StatusNotifierItem host (HOST_ORDER: the order it
-# shows the items in left to right, when it sorts them itself; SETTLE: seconds
-# it may take to sort them once all four are shown) (a left click is the primary
-# action, the panel draws the exported menu; ORDER_BUTTON and ORDER_MEMBER: a
-# click that tells the items apart by the call it makes) or SNI=0 for an
-# XEmbed tray (a double click opens the settings window, the right click the
-# program's own menu).
+# and sets:
+#   SNI=1                    a StatusNotifierItem host: a left click is the primary
+#                            action, the panel draws the exported menu
+#   ORDER_BUTTON, ORDER_MEMBER  a click that tells the items apart by the call it makes
+#   HOST_ORDER, SETTLE       for a panel that sorts the items itself: its order left
+#                            to right, and the seconds it may take once all four are shown
+# or SNI=0 for an XEmbed tray: a double click opens the settings window, a
+# right click the program's own menu.
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 icons_shown() { [ "$(icons | wc -l)" -eq "$1" ]; }
