@@ -162,6 +162,13 @@ check_eq "... and writes nothing to standard error (no XEmbed icons on Wayland)"
   "$(wc -l <"$RUN/early/stderr.log") lines$(head -1 "$RUN/early/stderr.log" | sed 's/^./: &/')"
 start_bar || exit 1
 four_icons "started before waybar: " early
+# what a double click and the wheel make waybar send (for the table of trays)
+calls_since() { tail -n +$(($1 + 1)) "$RUN/calls.log" | sed -n 's/.*member=//p' | sort | uniq -c | awk '{ printf "%s%s x%s", s, $2, $1; s = ", " }'; }
+n=$(wc -l <"$RUN/calls.log"); vp move "${ICON_X[0]}" "$ICON_Y"; vp dbl left; sleep 1.5
+note "double click: calls $(calls_since "$n"), settings windows $(app_windows | wc -l)"
+settings_open && close_settings
+n=$(wc -l <"$RUN/calls.log"); vp move "${ICON_X[0]}" "$ICON_Y"; vp wheel -1; sleep 1.5
+note "wheel: calls $(calls_since "$n")"
 click_at "${ICON_X[0]}" "$ICON_Y" 1
 check "a left click on an icon opens the settings window" wait_for 15 settings_open
 box=$(menu_after_right_click "${ICON_X[1]}" settings-right-click)
