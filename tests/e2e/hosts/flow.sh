@@ -1,0 +1,137 @@
+# What a user does on every X11 panel, as checks. The script of each panel
+# defines how its panel starts and stops and where it draws:
+#   start_panel, stop_panel  (PANEL_PID; start_panel waits until it can host)
+#   icons                    the middle x of each of the program's icons, left to right
+#   icon_y                   the y to click the icons at
+#   host_menus               "W H X Y PID TYPE" of the menus the panel draws
+# and sets:
+#   SNI=1                    a StatusNotifierItem host: a left click is the primary
+#                            action, the panel draws the exported menu
+#   ORDER_BUTTON, ORDER_MEMBER  a click that tells the items apart by the call it makes
+#   HOST_ORDER, SETTLE       for a panel that sorts the items itself: its order left
+#                            to right, and the seconds it may take once all four are shown
+# or SNI=0 for an XEmbed tray: a double click opens the settings window, a
+# right click the program's own menu.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+icons_shown() { [ "$(icons | wc -l)" -eq "$1" ]; }
+ICON_X=()
+# read_icons: ICON_X, once the panel has laid them out (the same twice in a row)
+read_icons() {
+  local last="" now
+  xdotool mousemove 512 384  # no hover highlight on the icons
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    now=$(icons | paste -sd ' ')
+    [ "$now" = "$last" ] && break
+    last=$now
+    sleep 0.3
+  done
+  read -ra ICON_X <<<"$now"
+  ((${#ICON_X[@]} == 4)) && return
+  note "icons at: ${ICON_X[*]-none}"
+  shot "icons-missing"
+  fail "four icons to click"
+  sni_finish
+  exit 1
+}
+primary_action() {
+  if ((SNI)); then xdotool mousemove "$1" "$(icon_y)" click 1
+  else xdotool mousemove "$1" "$(icon_y)" click --repeat 2 --delay 80 1; fi
+}
+# the menus a right click brings: the panel's (StatusNotifierItem) or the program's own
+menus() { if ((SNI)); then host_menus; else popups | awk -v p="$APP_PID" '$5 == p'; fi; }
+# icon_order: the items behind the icons, left to right
+icon_order() { order_by_click "$ORDER_BUTTON" "$ORDER_MEMBER" "$(icon_y)" "${ICON_X[@]}"; }
+# end_through_menu X: "Beenden", the menu's last entry, from a right click on the icon at X
+end_through_menu() {
+  xdotool mousemove "$1" "$(icon_y)" click 3
+  wait_for 10 eval '[ -n "$(menus)" ]' || { shot no-menu; return 1; }
+  note "menu (W H X Y PID TYPE): $(menus | head -1)"
+  shot menu
+  pick_last_entry
+  wait_for 15 process_gone "$APP_PID"
+}
+four_icons_appear() {
+  if ((SNI)); then
+    check "$1four items register with the panel" wait_for 15 has_items 4
+    check_eq "$1... one after another in the order of the icons" "$ICON_ORDER" "$(registered_order)"
+  fi
+  check "$1the panel shows four icons" wait_for 15 icons_shown 4
+  sleep "${SETTLE:-0}"
+  read_icons
+}
+
+# The panel first, then the program: four icons in the order of the icons,
+# then what a user does with them.
+check_first_start() {
+  start_panel || exit 1
+  start_program first
+  four_icons_appear ""
+  check_gestures
+}
+
+# note_gestures: what a double click, a middle click and the wheel make the
+# panel send, and the windows they open (for the table of trays)
+calls_since() { tail -n +$(($1 + 1)) "$RUN/calls.log" | sed -n 's/.*member=//p' | sort | uniq -c | awk '{ printf "%s%s x%s", s, $2, $1; s = ", " }'; }
+note_gestures() {
+  local n gesture
+  for gesture in "click --repeat 2 --delay 80 1:double click" "click 2:middle click" "click 4:wheel up"; do
+    n=$(wc -l <"$RUN/calls.log")
+    xdotool mousemove "${ICON_X[0]}" "$(icon_y)" ${gesture%%:*}
+    sleep 1.5
+    note "${gesture#*:}: calls $(calls_since "$n"), settings windows $(app_windows | wc -l)"
+    settings_open && close_settings
+  done
+}
+
+# check_gestures: the order of the icons, the settings window from the
+# primary action, what a right click shows while it is open, Beenden.
+check_gestures() {
+  ((SNI)) && check_eq "left to right: ${HOST_ORDER:-$ICON_ORDER}" "${HOST_ORDER:-$ICON_ORDER}" "$(icon_order)"
+  ((SNI)) && note_gestures
+  primary_action "${ICON_X[0]}"
+  check "the primary action on an icon opens the settings window" wait_for 15 settings_open
+  local before shown
+  before=$(popups)
+  xdotool mousemove "${ICON_X[1]}" "$(icon_y)" click 3
+  sleep 1
+  shown=$(new_popups "$before")
+  shot settings-right-click
+  note "with the settings window open a right click shows (W H X Y PID TYPE): ${shown:-nothing}"
+  check "... no empty menu pops up" test -z "$(empty_popups "$shown")"
+  ((SNI)) && check "... and no exported menu entry could run" no_enabled_entries
+  [ -n "$shown" ] && dismiss_menu
+  check "OK closes the settings window" close_settings
+
+  check "Beenden from the menu of a right click ends the program" end_through_menu "${ICON_X[2]}"
+  check_eq "... with exit code 0" 0 "$(exit_code "$APP_PID")"
+}
+
+# check_restarts N: the panel restarts N times under the running program;
+# the icons come back each time, in the order of the icons.
+check_restarts() {
+  local i
+  start_program restarts
+  ((SNI)) && wait_for 15 has_items 4
+  for ((i = 1; i <= $1; i++)); do
+    stop_panel
+    start_panel || exit 1
+    four_icons_appear "restart $i: "
+    ((SNI)) && check_eq "restart $i: left to right: ${HOST_ORDER:-$ICON_ORDER}" "${HOST_ORDER:-$ICON_ORDER}" "$(icon_order)"
+  done
+  stop_program
+}
+
+# The program before the panel (autostart at login): it ends up in the panel.
+check_late_start() {
+  stop_panel
+  start_program early
+  sleep 2
+  start_panel || exit 1
+  four_icons_appear "started before the panel: "
+  primary_action "${ICON_X[0]}"
+  check "... the primary action opens the settings window" wait_for 15 settings_open
+  close_settings
+  check "... Beenden from the menu ends the program" end_through_menu "${ICON_X[3]}"
+  check_eq "... with exit code 0" 0 "$(exit_code "$APP_PID")"
+}
