@@ -112,11 +112,14 @@ void TDBusMenuExporter::Refuse(const QString& name, const QString& text) {
   if (calledFromDBus()) sendErrorReply(name, text);
 }
 
-bool TDBusMenuExporter::NeedsUpdate() {
+bool TDBusMenuExporter::Showing(int ms) {
   const QString caller = Caller();
-  const bool needed = told_.value(caller, announced_) != revision_;
-  Remember(told_, caller, revision_);
-  return needed;
+  const QDeadlineTimer until(ms);
+  const auto known = openedBy_.constFind(caller);
+  if (known == openedBy_.constEnd() || *known < until) Remember(openedBy_, caller, until);
+  if (told_.value(caller, announced_) == revision_) return false;
+  Announce();
+  return true;
 }
 
 uint TDBusMenuExporter::GetLayout(int parentId, int recursionDepth, const QStringList& propertyNames,
@@ -197,9 +200,7 @@ void TDBusMenuExporter::Handle(int id, const QString& eventId) {
     return;
   }
   if (eventId == QLatin1String("opened")) {
-    Remember(openedBy_, Caller(), QDeadlineTimer(kOpenLimitMs));
-    // A host that does not ask AboutToShow first learns here that its copy is old.
-    if (told_.value(Caller(), announced_) != revision_) Announce();
+    Showing(kOpenLimitMs);
   } else if (eventId == QLatin1String("closed")) {
     openedBy_.remove(Caller());
   }
@@ -235,7 +236,7 @@ bool TDBusMenuExporter::AboutToShow(int id) {
     Refuse(kUnknownId, QStringLiteral("no item %1").arg(id));
     return false;
   }
-  return id == 0 && NeedsUpdate();
+  return id == 0 && Showing(kShownAfterAskingMs);
 }
 
 QList<int> TDBusMenuExporter::AboutToShowGroup(const QList<int>& ids, QList<int>& idErrors) {
@@ -248,7 +249,7 @@ QList<int> TDBusMenuExporter::AboutToShowGroup(const QList<int>& ids, QList<int>
   }
   for (int id : *wanted) {
     if (!Known(id)) idErrors.push_back(id);
-    else if (id == 0 && NeedsUpdate()) updatesNeeded.push_back(0);
+    else if (id == 0 && Showing(kShownAfterAskingMs)) updatesNeeded.push_back(0);
   }
   return updatesNeeded;
 }

@@ -8,11 +8,14 @@
 // can be clicked.
 //
 // The figures change with every tick, but only an open menu shows them: a new
-// heading is announced (LayoutUpdated) only while a host has the menu open
-// (between its "opened" and "closed" events); otherwise it is just stored,
-// and a host about to show the menu learns from AboutToShow that its copy is
-// old. The heading takes a new id with every new text, so that hosts that
-// re-read the layout without labels (GNOME's) fetch the new row in full.
+// heading is announced (LayoutUpdated) only while a host shows the menu;
+// otherwise it is just stored. A host about to show the menu (AboutToShow, or
+// the "opened" event) whose copy is old is told so, by the answer and by a
+// LayoutUpdated: the XFCE panel asks AboutToShowGroup without reading the
+// answer. The menu counts as shown from then until the host's "closed" event;
+// hosts that send none (XFCE's) are given a short while. The heading takes a
+// new id with every new text, so that hosts that re-read the layout without
+// labels (GNOME's) fetch the new row in full.
 //
 // Any process on the bus may call in: every call is answered at once, an
 // unknown id or property with an error, and a call asking for more than a
@@ -50,6 +53,9 @@ class TDBusMenuExporter : public QObject, protected QDBusContext {
   // A host that said "opened" and never "closed" (gone meanwhile) stops
   // counting as showing the menu after this long.
   static constexpr int kOpenLimitMs = 10 * 60 * 1000;
+  // How long a host that asked AboutToShow counts as showing the menu without
+  // an "opened" event.
+  static constexpr int kShownAfterAskingMs = 20 * 1000;
   // The separator below the heading; the heading itself from the next id on.
   static constexpr int kHeadingSeparatorId = 1000;
 
@@ -92,9 +98,9 @@ class TDBusMenuExporter : public QObject, protected QDBusContext {
   QString Caller() const;
   // Answers the call with an error instead of its result.
   void Refuse(const QString& name, const QString& text);
-  // Whether the caller's copy of the layout is older than the current one;
-  // from now on it counts as told.
-  bool NeedsUpdate();
+  // The caller shows the menu for the next ms at least. Its copy of the layout
+  // is brought up to date: whether it was old.
+  bool Showing(int ms);
   // The item clicked runs after the call has been answered, so that a modal
   // window it opens does not hold the host's call.
   void Click(const DBusMenuEntry& entry);

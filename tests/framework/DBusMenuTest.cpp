@@ -261,39 +261,41 @@ TEST_F(DBusMenuTest, WithdrawnLeavesOnlyTheFiguresAndRunsNothing) {
 
 TEST_F(DBusMenuTest, NewFiguresAreQuietUntilAHostShowsTheMenu) {
   Layout();  // the host has the menu as it is
-  EXPECT_FALSE(AboutToShow());
   const int firstId = Layout().children[0].id;
-
   for (int tick = 0; tick < 5; ++tick) exporter_.SetHeading(QStringLiteral("RAM: %1 % frei").arg(30 + tick));
   Settle();
   EXPECT_EQ(heard_.layoutUpdated, 0) << "no menu open: no menu traffic";
   EXPECT_EQ(heard_.propertiesUpdated, 0);
-
-  // A host about to show the menu learns that its copy is old, once.
-  EXPECT_TRUE(AboutToShow());
-  EXPECT_FALSE(AboutToShow());
-  EXPECT_TRUE(AboutToShow(&otherHost_)) << "each host for itself";
   EXPECT_EQ(Heading(), "RAM: 34 % frei") << "the layout is always current";
   EXPECT_NE(Layout().children[0].id, firstId) << "a new text, a new row: hosts re-read it in full";
 
-  // Open: every new text goes out at once, as a new layout.
-  Event(0, QStringLiteral("opened"));
-  exporter_.SetHeading(QStringLiteral("RAM: 40 % frei"));
-  exporter_.SetHeading(QStringLiteral("RAM: 40 % frei"));
+  // About to show the menu: a host with an old copy is told so, by the answer
+  // and by a new layout (XFCE's panel reads only that); then the menu counts
+  // as shown, and every new text goes out at once.
+  exporter_.SetHeading(QStringLiteral("RAM: 35 % frei"));
+  EXPECT_TRUE(AboutToShow());
   ASSERT_TRUE(QTest::qWaitFor([&] { return heard_.layoutUpdated == 1; }, 1000));
+  EXPECT_FALSE(AboutToShow()) << "told once";
+  exporter_.SetHeading(QStringLiteral("RAM: 40 % frei"));
+  exporter_.SetHeading(QStringLiteral("RAM: 40 % frei"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return heard_.layoutUpdated == 2; }, 1000));
   EXPECT_EQ(Heading(), "RAM: 40 % frei");
   Event(0, QStringLiteral("closed"));
   exporter_.SetHeading(QStringLiteral("RAM: 41 % frei"));
   Settle();
-  EXPECT_EQ(heard_.layoutUpdated, 1) << "closed again: quiet again";
+  EXPECT_EQ(heard_.layoutUpdated, 2) << "closed: quiet again";
 
-  // A host that says "opened" without asking AboutToShow is told to fetch.
+  // "opened" tells a host with an old copy too, and the menu stays shown
+  // until that host closes it; another host's close does not count.
   Event(0, QStringLiteral("opened"), &otherHost_);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return heard_.layoutUpdated == 2; }, 1000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return heard_.layoutUpdated == 3; }, 1000));
   Event(0, QStringLiteral("closed"), &host_);
   exporter_.SetHeading(QStringLiteral("RAM: 42 % frei"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return heard_.layoutUpdated == 3; }, 1000))
-      << "open while any host shows it: another host's close counts for that host alone";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return heard_.layoutUpdated == 4; }, 1000));
+  Event(0, QStringLiteral("closed"), &otherHost_);
+  exporter_.SetHeading(QStringLiteral("RAM: 43 % frei"));
+  Settle();
+  EXPECT_EQ(heard_.layoutUpdated, 4);
   EXPECT_EQ(heard_.propertiesUpdated, 0);
 }
 
