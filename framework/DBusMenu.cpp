@@ -112,14 +112,16 @@ void TDBusMenuExporter::Refuse(const QString& name, const QString& text) {
   if (calledFromDBus()) sendErrorReply(name, text);
 }
 
-bool TDBusMenuExporter::Showing(int ms) {
-  const QString caller = Caller();
-  const QDeadlineTimer until(ms);
-  const auto known = openedBy_.constFind(caller);
-  if (known == openedBy_.constEnd() || *known < until) Remember(openedBy_, caller, until);
-  if (told_.value(caller, announced_) == revision_) return false;
+bool TDBusMenuExporter::AboutToShowRoot() {
+  if (told_.value(Caller(), announced_) == revision_) return false;
   Announce();
   return true;
+}
+
+void TDBusMenuExporter::Showing(int ms) {
+  const QDeadlineTimer until(ms);
+  const auto known = openedBy_.constFind(Caller());
+  if (known == openedBy_.constEnd() || *known < until) Remember(openedBy_, Caller(), until);
 }
 
 uint TDBusMenuExporter::GetLayout(int parentId, int recursionDepth, const QStringList& propertyNames,
@@ -201,6 +203,7 @@ void TDBusMenuExporter::Handle(int id, const QString& eventId) {
   }
   if (eventId == QLatin1String("opened")) {
     Showing(kOpenLimitMs);
+    AboutToShowRoot();
   } else if (eventId == QLatin1String("closed")) {
     openedBy_.remove(Caller());
   }
@@ -236,7 +239,7 @@ bool TDBusMenuExporter::AboutToShow(int id) {
     Refuse(kUnknownId, QStringLiteral("no item %1").arg(id));
     return false;
   }
-  return id == 0 && Showing(kShownAfterAskingMs);
+  return id == 0 && AboutToShowRoot();
 }
 
 QList<int> TDBusMenuExporter::AboutToShowGroup(const QList<int>& ids, QList<int>& idErrors) {
@@ -248,8 +251,12 @@ QList<int> TDBusMenuExporter::AboutToShowGroup(const QList<int>& ids, QList<int>
     return updatesNeeded;
   }
   for (int id : *wanted) {
-    if (!Known(id)) idErrors.push_back(id);
-    else if (id == 0 && Showing(kShownAfterAskingMs)) updatesNeeded.push_back(0);
+    if (!Known(id)) {
+      idErrors.push_back(id);
+    } else if (id == 0) {
+      Showing(kShownAfterAskingMs);
+      if (AboutToShowRoot()) updatesNeeded.push_back(0);
+    }
   }
   return updatesNeeded;
 }

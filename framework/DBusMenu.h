@@ -12,8 +12,10 @@
 // otherwise it is just stored. A host about to show the menu (AboutToShow, or
 // the "opened" event) whose copy is old is told so, by the answer and by a
 // LayoutUpdated: the XFCE panel asks AboutToShowGroup without reading the
-// answer. The menu counts as shown from then until the host's "closed" event;
-// hosts that send none (XFCE's) are given a short while. The heading takes a
+// answer. The menu counts as shown from "opened" until the host's "closed"
+// event. Hosts that ask AboutToShowGroup (libdbusmenu's: XFCE, waybar) send
+// neither and get a short while instead; GNOME's and Plasma's ask
+// AboutToShow, GNOME's also when it merely sets the menu up. The heading takes a
 // new id with every new text, so that hosts that re-read the layout without
 // labels (GNOME's) fetch the new row in full.
 //
@@ -53,8 +55,7 @@ class TDBusMenuExporter : public QObject, protected QDBusContext {
   // A host that said "opened" and never "closed" (gone meanwhile) stops
   // counting as showing the menu after this long.
   static constexpr int kOpenLimitMs = 10 * 60 * 1000;
-  // How long a host that asked AboutToShow counts as showing the menu without
-  // an "opened" event.
+  // How long a host that asked AboutToShowGroup counts as showing the menu.
   static constexpr int kShownAfterAskingMs = 20 * 1000;
   // The separator below the heading; the heading itself from the next id on.
   static constexpr int kHeadingSeparatorId = 1000;
@@ -98,9 +99,11 @@ class TDBusMenuExporter : public QObject, protected QDBusContext {
   QString Caller() const;
   // Answers the call with an error instead of its result.
   void Refuse(const QString& name, const QString& text);
-  // The caller shows the menu for the next ms at least. Its copy of the layout
-  // is brought up to date: whether it was old.
-  bool Showing(int ms);
+  // The caller is about to show the menu: its copy of the layout is brought
+  // up to date; whether it was old.
+  bool AboutToShowRoot();
+  // The caller shows the menu for the next ms at least.
+  void Showing(int ms);
   // The item clicked runs after the call has been answered, so that a modal
   // window it opens does not hold the host's call.
   void Click(const DBusMenuEntry& entry);

@@ -112,6 +112,10 @@ class DBusMenuTest : public testing::Test {
   bool AboutToShow(QDBusConnection* from = nullptr) {
     return Call(QStringLiteral("AboutToShow"), {0}, from).arguments().value(0).toBool();
   }
+  bool AboutToShowGroup() {
+    const QDBusMessage reply = Call(QStringLiteral("AboutToShowGroup"), Ints({0}));
+    return qdbus_cast<QList<int>>(reply.arguments().value(0)) == QList<int>{0};
+  }
   // Lets signals on their way arrive.
   void Settle() { QTest::qWait(150); }
 
@@ -270,32 +274,39 @@ TEST_F(DBusMenuTest, NewFiguresAreQuietUntilAHostShowsTheMenu) {
   EXPECT_NE(Layout().children[0].id, firstId) << "a new text, a new row: hosts re-read it in full";
 
   // About to show the menu: a host with an old copy is told so, by the answer
-  // and by a new layout (XFCE's panel reads only that); then the menu counts
-  // as shown, and every new text goes out at once.
+  // and by a new layout (XFCE's panel reads only that).
   exporter_.SetHeading(QStringLiteral("RAM: 35 % frei"));
   EXPECT_TRUE(AboutToShow());
   ASSERT_TRUE(QTest::qWaitFor([&] { return heard_.layoutUpdated == 1; }, 1000));
   EXPECT_FALSE(AboutToShow()) << "told once";
-  exporter_.SetHeading(QStringLiteral("RAM: 40 % frei"));
-  exporter_.SetHeading(QStringLiteral("RAM: 40 % frei"));
+  exporter_.SetHeading(QStringLiteral("RAM: 36 % frei"));
+  Settle();
+  EXPECT_EQ(heard_.layoutUpdated, 1) << "AboutToShow alone is no open menu: GNOME asks it when it sets the menu up";
+
+  // AboutToShowGroup comes from hosts that never say "opened" or "closed":
+  // the menu counts as shown for a while, and every new text goes out at once.
+  EXPECT_TRUE(AboutToShowGroup());
   ASSERT_TRUE(QTest::qWaitFor([&] { return heard_.layoutUpdated == 2; }, 1000));
+  exporter_.SetHeading(QStringLiteral("RAM: 40 % frei"));
+  exporter_.SetHeading(QStringLiteral("RAM: 40 % frei"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return heard_.layoutUpdated == 3; }, 1000));
   EXPECT_EQ(Heading(), "RAM: 40 % frei");
   Event(0, QStringLiteral("closed"));
   exporter_.SetHeading(QStringLiteral("RAM: 41 % frei"));
   Settle();
-  EXPECT_EQ(heard_.layoutUpdated, 2) << "closed: quiet again";
+  EXPECT_EQ(heard_.layoutUpdated, 3) << "closed: quiet again";
 
   // "opened" tells a host with an old copy too, and the menu stays shown
   // until that host closes it; another host's close does not count.
   Event(0, QStringLiteral("opened"), &otherHost_);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return heard_.layoutUpdated == 3; }, 1000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return heard_.layoutUpdated == 4; }, 1000));
   Event(0, QStringLiteral("closed"), &host_);
   exporter_.SetHeading(QStringLiteral("RAM: 42 % frei"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return heard_.layoutUpdated == 4; }, 1000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return heard_.layoutUpdated == 5; }, 1000));
   Event(0, QStringLiteral("closed"), &otherHost_);
   exporter_.SetHeading(QStringLiteral("RAM: 43 % frei"));
   Settle();
-  EXPECT_EQ(heard_.layoutUpdated, 4);
+  EXPECT_EQ(heard_.layoutUpdated, 5);
   EXPECT_EQ(heard_.propertiesUpdated, 0);
 }
 
