@@ -1,6 +1,5 @@
 #include "framework/DBusMenu.h"
 
-#include <climits>
 #include <optional>
 
 #include <QAction>
@@ -58,9 +57,10 @@ void TDBusMenuExporter::SetMenu(TPopupMenu* menu) {
 
 void TDBusMenuExporter::SetHeading(const QString& text) {
   if (text == heading_) return;
+  const bool rowComesOrGoes = text.isEmpty() != heading_.isEmpty();
   heading_ = text;
-  headingId_ = headingId_ == INT_MAX ? kHeadingSeparatorId + 1 : headingId_ + 1;
-  Refresh(Open());
+  Refresh(rowComesOrGoes);
+  if (!rowComesOrGoes && Open()) AnnounceHeading();
 }
 
 bool TDBusMenuExporter::Open() {
@@ -72,7 +72,7 @@ void TDBusMenuExporter::Refresh(bool announce) {
   std::vector<DBusMenuEntry> entries;
   if (!heading_.isEmpty()) {
     DBusMenuEntry heading;
-    heading.id = headingId_;
+    heading.id = kHeadingId;
     heading.label = QString(heading_).replace(u'_', QStringLiteral("__"));  // no mnemonic in figures
     heading.enabled = false;
     entries.push_back(std::move(heading));
@@ -91,13 +91,20 @@ void TDBusMenuExporter::Refresh(bool announce) {
   if (announce) Announce();
 }
 
-// Also a new heading goes out as a new layout: GNOME's AppIndicator extension
-// (46) drops an item whose ItemsPropertiesUpdated reaches it while it is still
-// setting the item up.
 void TDBusMenuExporter::Announce() {
   told_.clear();
   announced_ = revision_;
   emit LayoutUpdated(revision_, 0);
+}
+
+// Only while a host shows the menu: GNOME's AppIndicator extension (46) drops
+// an item whose ItemsPropertiesUpdated reaches it while it is still setting
+// the item up.
+void TDBusMenuExporter::AnnounceHeading() {
+  told_.clear();
+  announced_ = revision_;
+  if (const DBusMenuEntry* heading = Find(kHeadingId))
+    emit ItemsPropertiesUpdated({{kHeadingId, DBusMenuProperties(*heading, {QStringLiteral("label")})}}, {});
 }
 
 const DBusMenuEntry* TDBusMenuExporter::Find(int id) const {
@@ -112,11 +119,7 @@ void TDBusMenuExporter::Refuse(const QString& name, const QString& text) {
   if (calledFromDBus()) sendErrorReply(name, text);
 }
 
-bool TDBusMenuExporter::AboutToShowRoot() {
-  if (told_.value(Caller(), announced_) == revision_) return false;
-  Announce();
-  return true;
-}
+bool TDBusMenuExporter::Stale() const { return told_.value(Caller(), announced_) != revision_; }
 
 void TDBusMenuExporter::Showing(int ms) {
   const QDeadlineTimer until(ms);
@@ -141,7 +144,7 @@ uint TDBusMenuExporter::GetLayout(int parentId, int recursionDepth, const QStrin
     layout.properties = DBusMenuRootProperties(*names);
     if (recursionDepth != 0) {
       for (const DBusMenuEntry& entry : entries_) layout.children.push_back({entry.id, DBusMenuProperties(entry, *names), {}});
-      Remember(told_, Caller(), revision_);
+      if (names->isEmpty() || names->contains(QStringLiteral("label"))) Remember(told_, Caller(), revision_);
     }
   } else if (const DBusMenuEntry* entry = Find(parentId)) {
     layout.properties = DBusMenuProperties(*entry, *names);
@@ -203,7 +206,7 @@ void TDBusMenuExporter::Handle(int id, const QString& eventId) {
   }
   if (eventId == QLatin1String("opened")) {
     Showing(kOpenLimitMs);
-    AboutToShowRoot();
+    if (Stale()) AnnounceHeading();
   } else if (eventId == QLatin1String("closed")) {
     openedBy_.remove(Caller());
   }
@@ -239,7 +242,9 @@ bool TDBusMenuExporter::AboutToShow(int id) {
     Refuse(kUnknownId, QStringLiteral("no item %1").arg(id));
     return false;
   }
-  return id == 0 && AboutToShowRoot();
+  // The host re-reads the layout when told so; GNOME's then gets new labels
+  // from the "opened" event it sends first.
+  return id == 0 && Stale();
 }
 
 QList<int> TDBusMenuExporter::AboutToShowGroup(const QList<int>& ids, QList<int>& idErrors) {
@@ -255,7 +260,9 @@ QList<int> TDBusMenuExporter::AboutToShowGroup(const QList<int>& ids, QList<int>
       idErrors.push_back(id);
     } else if (id == 0) {
       Showing(kShownAfterAskingMs);
-      if (AboutToShowRoot()) updatesNeeded.push_back(0);
+      if (!Stale()) continue;
+      updatesNeeded.push_back(0);
+      AnnounceHeading();  // the XFCE panel does not read the answer
     }
   }
   return updatesNeeded;

@@ -8,16 +8,16 @@
 // can be clicked.
 //
 // The figures change with every tick, but only an open menu shows them: a new
-// heading is announced (LayoutUpdated) only while a host shows the menu;
-// otherwise it is just stored. A host about to show the menu (AboutToShow, or
-// the "opened" event) whose copy is old is told so, by the answer and by a
-// LayoutUpdated: the XFCE panel asks AboutToShowGroup without reading the
-// answer. The menu counts as shown from "opened" until the host's "closed"
-// event. Hosts that ask AboutToShowGroup (libdbusmenu's: XFCE, waybar) send
-// neither and get a short while instead; GNOME's and Plasma's ask
-// AboutToShow, GNOME's also when it merely sets the menu up. The heading takes a
-// new id with every new text, so that hosts that re-read the layout without
-// labels (GNOME's) fetch the new row in full.
+// heading goes out (ItemsPropertiesUpdated of its label) only while a host
+// shows the menu, from its "opened" event until its "closed" one; otherwise
+// it is just stored. A host about to show the menu with an old copy learns it
+// from AboutToShow's answer (Plasma re-reads the layout), from the "opened"
+// event (GNOME sends it before AboutToShow, and re-reads the layout without
+// labels) or from AboutToShowGroup (libdbusmenu's hosts, XFCE and waybar, do
+// not read its answer and send no "opened" or "closed": the menu counts as
+// shown for a while instead). The rows keep their ids; the heading's row
+// coming or going goes out at once as a new layout, as a withdrawn or given
+// back menu does.
 //
 // Any process on the bus may call in: every call is answered at once, an
 // unknown id or property with an error, and a call asking for more than a
@@ -57,8 +57,9 @@ class TDBusMenuExporter : public QObject, protected QDBusContext {
   static constexpr int kOpenLimitMs = 10 * 60 * 1000;
   // How long a host that asked AboutToShowGroup counts as showing the menu.
   static constexpr int kShownAfterAskingMs = 20 * 1000;
-  // The separator below the heading; the heading itself from the next id on.
-  static constexpr int kHeadingSeparatorId = 1000;
+  // The heading and the separator below it.
+  static constexpr int kHeadingId = 1000;
+  static constexpr int kHeadingSeparatorId = 1001;
 
   explicit TDBusMenuExporter(QObject* parent = nullptr);
 
@@ -99,9 +100,10 @@ class TDBusMenuExporter : public QObject, protected QDBusContext {
   QString Caller() const;
   // Answers the call with an error instead of its result.
   void Refuse(const QString& name, const QString& text);
-  // The caller is about to show the menu: its copy of the layout is brought
-  // up to date; whether it was old.
-  bool AboutToShowRoot();
+  // Tells every host the heading's new text.
+  void AnnounceHeading();
+  // Whether the caller's copy of the layout is older than the current one.
+  bool Stale() const;
   // The caller shows the menu for the next ms at least.
   void Showing(int ms);
   // The item clicked runs after the call has been answered, so that a modal
@@ -112,7 +114,6 @@ class TDBusMenuExporter : public QObject, protected QDBusContext {
 
   TPopupMenu* menu_ = nullptr;
   QString heading_;
-  int headingId_ = kHeadingSeparatorId;
   std::vector<DBusMenuEntry> entries_;
   std::vector<QMetaObject::Connection> watches_;
   uint revision_ = 1;

@@ -265,49 +265,59 @@ TEST_F(DBusMenuTest, WithdrawnLeavesOnlyTheFiguresAndRunsNothing) {
 
 TEST_F(DBusMenuTest, NewFiguresAreQuietUntilAHostShowsTheMenu) {
   Layout();  // the host has the menu as it is
-  const int firstId = Layout().children[0].id;
+  const int headingId = Layout().children[0].id;
   for (int tick = 0; tick < 5; ++tick) exporter_.SetHeading(QStringLiteral("RAM: %1 % frei").arg(30 + tick));
   Settle();
-  EXPECT_EQ(heard_.layoutUpdated, 0) << "no menu open: no menu traffic";
-  EXPECT_EQ(heard_.propertiesUpdated, 0);
+  EXPECT_EQ(heard_.layoutUpdated + heard_.propertiesUpdated, 0) << "no menu open: no menu traffic";
   EXPECT_EQ(Heading(), "RAM: 34 % frei") << "the layout is always current";
-  EXPECT_NE(Layout().children[0].id, firstId) << "a new text, a new row: hosts re-read it in full";
+  EXPECT_EQ(Layout().children[0].id, headingId);
 
-  // About to show the menu: a host with an old copy is told so, by the answer
-  // and by a new layout (XFCE's panel reads only that).
+  // About to show the menu: a host with an old copy learns it from the answer.
   exporter_.SetHeading(QStringLiteral("RAM: 35 % frei"));
   EXPECT_TRUE(AboutToShow());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return heard_.layoutUpdated == 1; }, 1000));
-  EXPECT_FALSE(AboutToShow()) << "told once";
+  Layout();
+  EXPECT_FALSE(AboutToShow()) << "fetched since";
+  EXPECT_TRUE(AboutToShow(&otherHost_)) << "each host for itself";
   exporter_.SetHeading(QStringLiteral("RAM: 36 % frei"));
   Settle();
-  EXPECT_EQ(heard_.layoutUpdated, 1) << "AboutToShow alone is no open menu: GNOME asks it when it sets the menu up";
+  EXPECT_EQ(heard_.layoutUpdated + heard_.propertiesUpdated, 0)
+      << "AboutToShow alone is no open menu: GNOME asks it when it sets the menu up";
 
-  // AboutToShowGroup comes from hosts that never say "opened" or "closed":
-  // the menu counts as shown for a while, and every new text goes out at once.
-  EXPECT_TRUE(AboutToShowGroup());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return heard_.layoutUpdated == 2; }, 1000));
+  // "opened": an old copy gets the new text at once, and so does every new
+  // text until the host says "closed"; another host's close does not count.
+  Event(0, QStringLiteral("opened"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return heard_.propertiesUpdated == 1; }, 1000));
   exporter_.SetHeading(QStringLiteral("RAM: 40 % frei"));
   exporter_.SetHeading(QStringLiteral("RAM: 40 % frei"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return heard_.layoutUpdated == 3; }, 1000));
-  EXPECT_EQ(Heading(), "RAM: 40 % frei");
-  Event(0, QStringLiteral("closed"));
-  exporter_.SetHeading(QStringLiteral("RAM: 41 % frei"));
-  Settle();
-  EXPECT_EQ(heard_.layoutUpdated, 3) << "closed: quiet again";
-
-  // "opened" tells a host with an old copy too, and the menu stays shown
-  // until that host closes it; another host's close does not count.
-  Event(0, QStringLiteral("opened"), &otherHost_);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return heard_.layoutUpdated == 4; }, 1000));
-  Event(0, QStringLiteral("closed"), &host_);
-  exporter_.SetHeading(QStringLiteral("RAM: 42 % frei"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return heard_.layoutUpdated == 5; }, 1000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return heard_.propertiesUpdated == 2; }, 1000));
   Event(0, QStringLiteral("closed"), &otherHost_);
-  exporter_.SetHeading(QStringLiteral("RAM: 43 % frei"));
+  exporter_.SetHeading(QStringLiteral("RAM: 41 % frei"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return heard_.propertiesUpdated == 3; }, 1000));
+  Event(0, QStringLiteral("closed"));
+  exporter_.SetHeading(QStringLiteral("RAM: 42 % frei"));
   Settle();
-  EXPECT_EQ(heard_.layoutUpdated, 5);
-  EXPECT_EQ(heard_.propertiesUpdated, 0);
+  EXPECT_EQ(heard_.propertiesUpdated, 3) << "closed: quiet again";
+
+  // AboutToShowGroup comes from hosts that read no answer and never say
+  // "opened" or "closed": an old copy gets the new text, and the menu counts
+  // as shown for a while.
+  EXPECT_TRUE(AboutToShowGroup());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return heard_.propertiesUpdated == 4; }, 1000));
+  exporter_.SetHeading(QStringLiteral("RAM: 43 % frei"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return heard_.propertiesUpdated == 5; }, 1000));
+  EXPECT_EQ(heard_.layoutUpdated, 0) << "the rows stay as they are";
+}
+
+// The label goes out as the host reads it.
+TEST_F(DBusMenuTest, AnnouncesTheHeadingsLabel) {
+  framework::DBusMenuItemPropertiesList updated;
+  QObject::connect(&exporter_, &TDBusMenuExporter::ItemsPropertiesUpdated,
+                   [&](const framework::DBusMenuItemPropertiesList& list, const framework::DBusMenuItemKeysList&) { updated = list; });
+  Event(0, QStringLiteral("opened"));
+  exporter_.SetHeading(QStringLiteral("CPU_1: 5 %"));
+  ASSERT_EQ(updated.size(), 1);
+  EXPECT_EQ(updated[0].id, Layout().children[0].id);
+  EXPECT_EQ(updated[0].properties, (QVariantMap{{"label", QStringLiteral("CPU__1: 5 %")}}));
 }
 
 }  // namespace

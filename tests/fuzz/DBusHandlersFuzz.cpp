@@ -92,7 +92,7 @@ class Input {
   int Id() {
     switch (Pick(0, 3)) {
       case 0: return Pick(-2, 8);
-      case 1: return Pick(TDBusMenuExporter::kHeadingSeparatorId - 2, TDBusMenuExporter::kHeadingSeparatorId + 40);
+      case 1: return Pick(TDBusMenuExporter::kHeadingId - 2, TDBusMenuExporter::kHeadingSeparatorId + 2);
       default: return in_.ConsumeIntegral<int>();
     }
   }
