@@ -191,9 +191,9 @@ done
 note "figures of $(item_prop "$CHANGED" Id): '${BEFORE[$CHANGED]}', then '$(heading "$CHANGED")'"
 check "with no menu open new figures send no menu signal" eval '[ -n "$CHANGED" ] && [ "$signals" -eq 0 ]' ||
   note "changed: ${CHANGED:-none}, signals: $signals"
-for i in 0 1 2 3; do  # the icon of that item: the one whose menu the panel asks for
+for x in "${ICON_X[@]}"; do  # the icon of that item: the one whose menu the panel asks for
   click_from=$(now)
-  xdotool mousemove "${ICON_X[$i]}" "$Y" click 3
+  xdotool mousemove "$x" "$Y" click 3
   wait_for 10 menu_shown && wait_for 2 eval '[ -n "$(asking_host "$OWNER" "$click_from")" ]' && break
   xdotool key Escape; sleep 0.3
 done
