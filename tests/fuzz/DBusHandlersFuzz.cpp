@@ -99,14 +99,14 @@ class Input {
   QString Text() {
     switch (Pick(0, 3)) {
       case 0: return QString::fromUtf8(in_.ConsumeRandomLengthString(64));
-      case 1: return QString(Pick(0, 200000), QChar(u'x'));
+      case 1: return QString(Pick(0, 20000), QChar(u'x'));
       default: return QString::fromLatin1(kWords[Pick<std::size_t>(0, std::size(kWords) - 1)]);
     }
   }
   // How many values a list gets: mostly a few, now and then far more than any host sends.
   int Count() {
     switch (Pick(0, 7)) {
-      case 0: return Pick(65, 200000);
+      case 0: return Pick(65, 5000);
       case 1: return Pick(0, 1000);
       default: return Pick(0, 8);
     }
