@@ -1,8 +1,11 @@
 #include "framework/DBusMenu.h"
 
+#include <optional>
+
 #include <QAction>
-#include <QDBusMetaType>
+#include <QDBusMessage>
 #include <QMenu>
+#include <QSet>
 #include <QTimer>
 
 #include "framework/Menus.h"
@@ -10,146 +13,33 @@
 
 namespace framework {
 
-QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuLayoutItem& item) {
-  arg.beginStructure();
-  arg << item.id << item.properties;
-  arg.beginArray(qMetaTypeId<QDBusVariant>());
-  for (const DBusMenuLayoutItem& child : item.children) arg << QDBusVariant(QVariant::fromValue(child));
-  arg.endArray();
-  arg.endStructure();
-  return arg;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuLayoutItem& item) {
-  arg.beginStructure();
-  arg >> item.id >> item.properties;
-  item.children.clear();
-  arg.beginArray();
-  while (!arg.atEnd()) {
-    QDBusVariant child;
-    arg >> child;
-    item.children.push_back(qdbus_cast<DBusMenuLayoutItem>(child.variant()));
-  }
-  arg.endArray();
-  arg.endStructure();
-  return arg;
-}
-
-QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuItemProperties& item) {
-  arg.beginStructure();
-  arg << item.id << item.properties;
-  arg.endStructure();
-  return arg;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuItemProperties& item) {
-  arg.beginStructure();
-  arg >> item.id >> item.properties;
-  arg.endStructure();
-  return arg;
-}
-
-QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuItemKeys& item) {
-  arg.beginStructure();
-  arg << item.id << item.names;
-  arg.endStructure();
-  return arg;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuItemKeys& item) {
-  arg.beginStructure();
-  arg >> item.id >> item.names;
-  arg.endStructure();
-  return arg;
-}
-
-QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuEvent& event) {
-  arg.beginStructure();
-  arg << event.id << event.eventId << event.data << event.timestamp;
-  arg.endStructure();
-  return arg;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuEvent& event) {
-  arg.beginStructure();
-  arg >> event.id >> event.eventId >> event.data >> event.timestamp;
-  arg.endStructure();
-  return arg;
-}
-
-void RegisterDBusMenuTypes() {
-  static const bool registered = [] {
-    qDBusRegisterMetaType<DBusMenuLayoutItem>();
-    qDBusRegisterMetaType<DBusMenuItemProperties>();
-    qDBusRegisterMetaType<DBusMenuItemPropertiesList>();
-    qDBusRegisterMetaType<DBusMenuItemKeys>();
-    qDBusRegisterMetaType<DBusMenuItemKeysList>();
-    qDBusRegisterMetaType<DBusMenuEvent>();
-    qDBusRegisterMetaType<DBusMenuEventList>();
-    // Qt D-Bus finds a method's argument types by the names they are written with.
-    qRegisterMetaType<DBusMenuItemPropertiesList>("framework::DBusMenuItemPropertiesList");
-    qRegisterMetaType<DBusMenuItemKeysList>("framework::DBusMenuItemKeysList");
-    qRegisterMetaType<DBusMenuEventList>("framework::DBusMenuEventList");
-    return true;
-  }();
-  (void)registered;
-}
-
-QString DBusMenuLabel(const QString& caption) {
-  QString label;
-  label.reserve(caption.size() + 1);
-  for (qsizetype i = 0; i < caption.size(); ++i) {
-    const QChar c = caption[i];
-    if (c == u'_') {
-      label += QStringLiteral("__");
-    } else if (c == u'&' && i + 1 < caption.size()) {
-      ++i;
-      label += caption[i] == u'&' ? QStringLiteral("&") : QStringLiteral("_") + caption[i];
-    } else {
-      label += c;
-    }
-  }
-  return label;
-}
-
-std::vector<DBusMenuEntry> DBusMenuEntries(const TPopupMenu* menu) {
-  std::vector<DBusMenuEntry> entries;
-  if (!menu) return entries;
-  for (QAction* action : menu->Native()->actions()) {
-    DBusMenuEntry entry;
-    if (action->isSeparator()) {
-      entry.separator = true;
-    } else {
-      for (const auto& item : menu->Items())
-        if (item->Native() == action) entry.item = item.get();
-      entry.label = DBusMenuLabel(action->text());
-      entry.enabled = action->isEnabled();
-      entry.isDefault = entry.item && entry.item->IsDefault();
-    }
-    entries.push_back(std::move(entry));
-  }
-  return entries;
-}
-
-QVariantMap DBusMenuProperties(const DBusMenuEntry& entry, const QStringList& names) {
-  QVariantMap all;
-  if (entry.separator) {
-    all.insert(QStringLiteral("type"), QStringLiteral("separator"));
-  } else {
-    all.insert(QStringLiteral("label"), entry.label);
-    all.insert(QStringLiteral("enabled"), entry.enabled);
-  }
-  all.insert(QStringLiteral("visible"), true);
-  if (names.isEmpty()) return all;
-  QVariantMap some;
-  for (const QString& name : names)
-    if (all.contains(name)) some.insert(name, all.value(name));
-  return some;
-}
-
 namespace {
 
-QVariantMap RootProperties() { return {{QStringLiteral("children-display"), QStringLiteral("submenu")}}; }
+const QString kUnknownId = QStringLiteral("com.canonical.dbusmenu.UnknownId");
+const QString kUnknownProperty = QStringLiteral("com.canonical.dbusmenu.UnknownProperty");
+const QString kTooMany = QStringLiteral("org.freedesktop.DBus.Error.LimitsExceeded");
+const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
+
+// The values of list, each once, in the order first met; none when there are
+// more than cap of them. Linear in the list, whatever it repeats.
+template <typename T>
+std::optional<QList<T>> Distinct(const QList<T>& list, int cap) {
+  QList<T> distinct;
+  QSet<T> seen;
+  for (const T& value : list) {
+    if (seen.contains(value)) continue;
+    if (distinct.size() == cap) return std::nullopt;
+    seen.insert(value);
+    distinct.push_back(value);
+  }
+  return distinct;
+}
+
+template <typename V>
+void Remember(QHash<QString, V>& hosts, const QString& host, V value) {
+  if (!hosts.contains(host) && hosts.size() >= TDBusMenuExporter::kMaxHosts) hosts.erase(hosts.begin());
+  hosts.insert(host, value);
+}
 
 }  // namespace
 
@@ -161,70 +51,143 @@ void TDBusMenuExporter::SetMenu(TPopupMenu* menu) {
   menu_ = menu;
   if (menu_)
     for (QAction* action : menu_->Native()->actions())
-      watches_.push_back(connect(action, &QAction::changed, this, &TDBusMenuExporter::Refresh));
-  Refresh();
+      watches_.push_back(connect(action, &QAction::changed, this, [this] { Refresh(true); }));
+  Refresh(true);
 }
 
 void TDBusMenuExporter::SetHeading(const QString& text) {
   if (text == heading_) return;
+  const bool rowComesOrGoes = text.isEmpty() != heading_.isEmpty();
   heading_ = text;
-  Refresh();
+  Refresh(rowComesOrGoes);
+  if (!rowComesOrGoes && Open()) AnnounceHeading();
 }
 
-void TDBusMenuExporter::Refresh() {
-  std::vector<DBusMenuEntry> entries = DBusMenuEntries(menu_);
-  if (!entries.empty() && !heading_.isEmpty()) {
+bool TDBusMenuExporter::Open() {
+  for (auto it = openedBy_.begin(); it != openedBy_.end();) it = it->hasExpired() ? openedBy_.erase(it) : std::next(it);
+  return !openedBy_.isEmpty();
+}
+
+void TDBusMenuExporter::Refresh(bool announce) {
+  std::vector<DBusMenuEntry> entries;
+  if (!heading_.isEmpty()) {
     DBusMenuEntry heading;
+    heading.id = kHeadingId;
     heading.label = QString(heading_).replace(u'_', QStringLiteral("__"));  // no mnemonic in figures
     heading.enabled = false;
-    DBusMenuEntry separator;
-    separator.separator = true;
-    entries.insert(entries.begin(), {heading, separator});
+    entries.push_back(std::move(heading));
   }
+  std::vector<DBusMenuEntry> rows = DBusMenuEntries(menu_);
+  if (!rows.empty() && !entries.empty()) {
+    DBusMenuEntry separator;
+    separator.id = kHeadingSeparatorId;
+    separator.separator = true;
+    entries.push_back(std::move(separator));
+  }
+  entries.insert(entries.end(), rows.begin(), rows.end());
   if (entries == entries_) return;
-  // Also new figures go out as a new layout: GNOME's AppIndicator extension
-  // (46) drops an item whose ItemsPropertiesUpdated reaches it while it is
-  // still setting the item up.
   entries_ = std::move(entries);
   ++revision_;
+  if (announce) Announce();
+}
+
+void TDBusMenuExporter::Announce() {
+  told_.clear();
+  announced_ = revision_;
   emit LayoutUpdated(revision_, 0);
+}
+
+// Only while a host shows the menu: GNOME's AppIndicator extension (46) drops
+// an item whose ItemsPropertiesUpdated reaches it while it is still setting
+// the item up.
+void TDBusMenuExporter::AnnounceHeading() {
+  told_.clear();
+  announced_ = revision_;
+  if (const DBusMenuEntry* heading = Find(kHeadingId))
+    emit ItemsPropertiesUpdated({{kHeadingId, DBusMenuProperties(*heading, {QStringLiteral("label")})}}, {});
+}
+
+const DBusMenuEntry* TDBusMenuExporter::Find(int id) const {
+  for (const DBusMenuEntry& entry : entries_)
+    if (entry.id == id) return &entry;
+  return nullptr;
+}
+
+QString TDBusMenuExporter::Caller() const { return calledFromDBus() ? message().service() : QString(); }
+
+void TDBusMenuExporter::Refuse(const QString& name, const QString& text) {
+  if (calledFromDBus()) sendErrorReply(name, text);
+}
+
+bool TDBusMenuExporter::Stale() const { return told_.value(Caller(), announced_) != revision_; }
+
+void TDBusMenuExporter::Showing(int ms) {
+  const QDeadlineTimer until(ms);
+  const auto known = openedBy_.constFind(Caller());
+  if (known == openedBy_.constEnd() || *known < until) Remember(openedBy_, Caller(), until);
 }
 
 uint TDBusMenuExporter::GetLayout(int parentId, int recursionDepth, const QStringList& propertyNames,
                                   DBusMenuLayoutItem& layout) {
   layout = {};
+  const std::optional<QStringList> names = Distinct(propertyNames, kMaxNames);
+  if (!names) {
+    Refuse(kTooMany, QStringLiteral("at most %1 property names").arg(kMaxNames));
+    return revision_;
+  }
+  if (recursionDepth < -1) {
+    Refuse(kInvalidArgs, QStringLiteral("depth %1").arg(recursionDepth));
+    return revision_;
+  }
   layout.id = parentId;
   if (parentId == 0) {
-    layout.properties = RootProperties();
-    if (recursionDepth != 0)
-      for (std::size_t i = 0; i < entries_.size(); ++i)
-        layout.children.push_back({static_cast<int>(i) + 1, DBusMenuProperties(entries_[i], propertyNames), {}});
-  } else if (parentId > 0 && static_cast<std::size_t>(parentId) <= entries_.size()) {
-    layout.properties = DBusMenuProperties(entries_[static_cast<std::size_t>(parentId) - 1], propertyNames);
+    layout.properties = DBusMenuRootProperties(*names);
+    if (recursionDepth != 0) {
+      for (const DBusMenuEntry& entry : entries_) layout.children.push_back({entry.id, DBusMenuProperties(entry, *names), {}});
+      if (names->isEmpty() || names->contains(QStringLiteral("label"))) Remember(told_, Caller(), revision_);
+    }
+  } else if (const DBusMenuEntry* entry = Find(parentId)) {
+    layout.properties = DBusMenuProperties(*entry, *names);
+  } else {
+    Refuse(kUnknownId, QStringLiteral("no item %1").arg(parentId));
   }
   return revision_;
 }
 
 DBusMenuItemPropertiesList TDBusMenuExporter::GetGroupProperties(const QList<int>& ids, const QStringList& propertyNames) {
   DBusMenuItemPropertiesList result;
-  for (int id : ids) {
-    if (id == 0) result.push_back({0, RootProperties()});
-    else if (id > 0 && static_cast<std::size_t>(id) <= entries_.size())
-      result.push_back({id, DBusMenuProperties(entries_[static_cast<std::size_t>(id) - 1], propertyNames)});
+  const std::optional<QList<int>> wanted = Distinct(ids, kMaxIds);
+  const std::optional<QStringList> names = Distinct(propertyNames, kMaxNames);
+  if (!wanted || !names) {
+    Refuse(kTooMany, QStringLiteral("at most %1 ids and %2 property names").arg(kMaxIds).arg(kMaxNames));
+    return result;
+  }
+  QList<int> all{0};  // no ids asks for every item
+  if (wanted->isEmpty())
+    for (const DBusMenuEntry& entry : entries_) all.push_back(entry.id);
+  for (int id : wanted->isEmpty() ? all : *wanted) {
+    if (id == 0) result.push_back({0, DBusMenuRootProperties(*names)});
+    else if (const DBusMenuEntry* entry = Find(id)) result.push_back({id, DBusMenuProperties(*entry, *names)});
   }
   return result;
 }
 
 QDBusVariant TDBusMenuExporter::GetProperty(int id, const QString& name) {
-  const DBusMenuItemPropertiesList found = GetGroupProperties({id}, {name});
-  return QDBusVariant(found.isEmpty() ? QVariant() : found.front().properties.value(name));
+  const DBusMenuEntry* entry = Find(id);
+  if (id != 0 && !entry) {
+    Refuse(kUnknownId, QStringLiteral("no item %1").arg(id));
+    return QDBusVariant(0);
+  }
+  const QVariantMap properties = entry ? DBusMenuProperties(*entry, {name}) : DBusMenuRootProperties({name});
+  if (properties.isEmpty()) {
+    Refuse(kUnknownProperty, QStringLiteral("item %1 has no property %2").arg(id).arg(name.left(64)));
+    return QDBusVariant(0);
+  }
+  return QDBusVariant(properties.first());
 }
 
-bool TDBusMenuExporter::Click(int id, const QString& eventId) {
-  if (eventId != QLatin1String("clicked")) return true;
-  if (id <= 0 || static_cast<std::size_t>(id) > entries_.size()) return false;
-  const DBusMenuEntry& entry = entries_[static_cast<std::size_t>(id) - 1];
-  if (!entry.item || !entry.enabled) return true;
+void TDBusMenuExporter::Click(const DBusMenuEntry& entry) {
+  if (!entry.item || !entry.enabled) return;
   const TMenuItem* item = entry.item;
   QTimer::singleShot(0, this, [this, item] {
     // the menu may have been withdrawn since the click was sent
@@ -234,23 +197,75 @@ bool TDBusMenuExporter::Click(int id, const QString& eventId) {
         return;
       }
   });
-  return true;
 }
 
-void TDBusMenuExporter::Event(int id, const QString& eventId, const QDBusVariant&, uint) { Click(id, eventId); }
+void TDBusMenuExporter::Handle(int id, const QString& eventId) {
+  if (id != 0) {
+    if (eventId == QLatin1String("clicked")) Click(*Find(id));
+    return;
+  }
+  if (eventId == QLatin1String("opened")) {
+    Showing(kOpenLimitMs);
+    if (Stale()) AnnounceHeading();
+  } else if (eventId == QLatin1String("closed")) {
+    openedBy_.remove(Caller());
+  }
+}
+
+void TDBusMenuExporter::Event(int id, const QString& eventId, const QDBusVariant&, uint) {
+  if (!Known(id)) {
+    Refuse(kUnknownId, QStringLiteral("no item %1").arg(id));
+    return;
+  }
+  Handle(id, eventId);
+}
 
 QList<int> TDBusMenuExporter::EventGroup(const DBusMenuEventList& events) {
+  QList<QPair<int, QString>> keys;
+  keys.reserve(events.size());
+  for (const DBusMenuEvent& event : events) keys.push_back({event.id, event.eventId});
+  const std::optional<QList<QPair<int, QString>>> distinct = Distinct(keys, kMaxEvents);
   QList<int> idErrors;
-  for (const DBusMenuEvent& event : events)
-    if (!Click(event.id, event.eventId)) idErrors.push_back(event.id);
+  if (!distinct) {
+    Refuse(kTooMany, QStringLiteral("at most %1 events").arg(kMaxEvents));
+    return idErrors;
+  }
+  for (const auto& [id, eventId] : *distinct) {
+    if (Known(id)) Handle(id, eventId);
+    else if (!idErrors.contains(id)) idErrors.push_back(id);
+  }
   return idErrors;
 }
 
-bool TDBusMenuExporter::AboutToShow(int) { return false; }
+bool TDBusMenuExporter::AboutToShow(int id) {
+  if (!Known(id)) {
+    Refuse(kUnknownId, QStringLiteral("no item %1").arg(id));
+    return false;
+  }
+  // The host re-reads the layout when told so; GNOME's then gets new labels
+  // from the "opened" event it sends first.
+  return id == 0 && Stale();
+}
 
-QList<int> TDBusMenuExporter::AboutToShowGroup(const QList<int>&, QList<int>& idErrors) {
+QList<int> TDBusMenuExporter::AboutToShowGroup(const QList<int>& ids, QList<int>& idErrors) {
   idErrors.clear();
-  return {};
+  QList<int> updatesNeeded;
+  const std::optional<QList<int>> wanted = Distinct(ids, kMaxIds);
+  if (!wanted) {
+    Refuse(kTooMany, QStringLiteral("at most %1 ids").arg(kMaxIds));
+    return updatesNeeded;
+  }
+  for (int id : *wanted) {
+    if (!Known(id)) {
+      idErrors.push_back(id);
+    } else if (id == 0) {
+      Showing(kShownAfterAskingMs);
+      if (!Stale()) continue;
+      updatesNeeded.push_back(0);
+      AnnounceHeading();  // the XFCE panel does not read the answer
+    }
+  }
+  return updatesNeeded;
 }
 
 }  // namespace framework

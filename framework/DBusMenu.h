@@ -1,75 +1,42 @@
 #pragma once
 // A popup menu exported over D-Bus (com.canonical.dbusmenu), for trays that
 // draw an item's menu themselves. The layout is flat: the root (id 0) and one
-// entry per item or separator, numbered from 1 in menu order. Without a menu
-// the root has no children, so the host shows none. A heading (the icon's
-// figures, for hosts that show no tooltip) goes above the menu's items as a
-// disabled row and a separator.
+// row per item or separator of the menu, numbered from 1 in menu order. A
+// heading (the icon's figures, for hosts that show no tooltip) goes above them
+// as a disabled row and a separator; while the menu is withdrawn the heading
+// is the only row, so that no host pops up an empty menu and nothing in it
+// can be clicked.
+//
+// The figures change with every tick, but only an open menu shows them: a new
+// heading goes out (ItemsPropertiesUpdated of its label) only while a host
+// shows the menu, from its "opened" event until its "closed" one; otherwise
+// it is just stored. A host about to show the menu with an old copy learns it
+// from AboutToShow's answer (Plasma re-reads the layout), from the "opened"
+// event (GNOME sends it before AboutToShow, and re-reads the layout without
+// labels) or from AboutToShowGroup (libdbusmenu's hosts, XFCE and waybar, do
+// not read its answer and send no "opened" or "closed": the menu counts as
+// shown for a while instead). The rows keep their ids; the heading's row
+// coming or going goes out at once as a new layout, as a withdrawn or given
+// back menu does.
+//
+// Any process on the bus may call in: every call is answered at once, an
+// unknown id or property with an error, and a call asking for more than a
+// menu of a few rows needs is refused, so that the work and the reply stay
+// small whatever is asked.
 #include <vector>
 
-#include <QDBusArgument>
-#include <QDBusVariant>
-#include <QList>
+#include <QDBusContext>
+#include <QDeadlineTimer>
+#include <QHash>
 #include <QMetaObject>
 #include <QObject>
-#include <QString>
-#include <QStringList>
-#include <QVariantMap>
+
+#include "framework/DBusMenuEntries.h"
+#include "framework/DBusMenuTypes.h"
 
 namespace framework {
 
-class TPopupMenu;
-class TMenuItem;
-
-struct DBusMenuLayoutItem {
-  int id = 0;
-  QVariantMap properties;
-  QList<DBusMenuLayoutItem> children;
-};
-struct DBusMenuItemProperties {
-  int id = 0;
-  QVariantMap properties;
-};
-struct DBusMenuItemKeys {
-  int id = 0;
-  QStringList names;
-};
-struct DBusMenuEvent {
-  int id = 0;
-  QString eventId;
-  QDBusVariant data;
-  uint timestamp = 0;
-};
-using DBusMenuItemPropertiesList = QList<DBusMenuItemProperties>;
-using DBusMenuItemKeysList = QList<DBusMenuItemKeys>;
-using DBusMenuEventList = QList<DBusMenuEvent>;
-
-QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuLayoutItem& item);
-const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuLayoutItem& item);
-QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuItemProperties& item);
-const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuItemProperties& item);
-QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuItemKeys& item);
-const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuItemKeys& item);
-QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuEvent& event);
-const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuEvent& event);
-
-// The protocol marks a mnemonic with "_" where Qt and the captions use "&".
-QString DBusMenuLabel(const QString& caption);
-
-// One exported entry of a menu.
-struct DBusMenuEntry {
-  bool separator = false;
-  QString label;
-  bool enabled = true;
-  bool isDefault = false;
-  const TMenuItem* item = nullptr;
-  bool operator==(const DBusMenuEntry& other) const = default;
-};
-std::vector<DBusMenuEntry> DBusMenuEntries(const TPopupMenu* menu);
-// The properties of entry (id from 1), restricted to names unless names is empty.
-QVariantMap DBusMenuProperties(const DBusMenuEntry& entry, const QStringList& names);
-
-class TDBusMenuExporter : public QObject {
+class TDBusMenuExporter : public QObject, protected QDBusContext {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "com.canonical.dbusmenu")
   Q_PROPERTY(uint Version READ Version)
@@ -78,14 +45,30 @@ class TDBusMenuExporter : public QObject {
   Q_PROPERTY(QStringList IconThemePath READ IconThemePath)
 
  public:
+  // What one call may name, each value counted once; real hosts ask for one
+  // menu of a few rows.
+  static constexpr int kMaxIds = 64;
+  static constexpr int kMaxNames = 16;
+  static constexpr int kMaxEvents = 64;
+  // Hosts remembered at once (their menu open, or what they last fetched).
+  static constexpr int kMaxHosts = 16;
+  // A host that said "opened" and never "closed" (gone meanwhile) stops
+  // counting as showing the menu after this long.
+  static constexpr int kOpenLimitMs = 10 * 60 * 1000;
+  // How long a host that asked AboutToShowGroup counts as showing the menu.
+  static constexpr int kShownAfterAskingMs = 20 * 1000;
+  // The heading and the separator below it.
+  static constexpr int kHeadingId = 1000;
+  static constexpr int kHeadingSeparatorId = 1001;
+
   explicit TDBusMenuExporter(QObject* parent = nullptr);
 
-  // The menu to export, or none; hosts hear of a change as a new layout.
+  // The menu to export, or none (withdrawn); hosts hear of it at once.
   void SetMenu(TPopupMenu* menu);
   // The text of the heading row; none without text.
   void SetHeading(const QString& text);
-  uint Revision() const { return revision_; }
-  const std::vector<DBusMenuEntry>& Entries() const { return entries_; }
+  // Whether a host shows the menu now.
+  bool Open();
 
   uint Version() const { return 3; }
   QString TextDirection() const { return QStringLiteral("ltr"); }
@@ -108,24 +91,35 @@ class TDBusMenuExporter : public QObject {
   void ItemActivationRequested(int id, uint timestamp);
 
  private:
-  void Refresh();
+  void Refresh(bool announce);
+  // Tells every host that the layout changed.
+  void Announce();
+  const DBusMenuEntry* Find(int id) const;
+  bool Known(int id) const { return id == 0 || Find(id); }
+  // Who calls (empty when not called over the bus).
+  QString Caller() const;
+  // Answers the call with an error instead of its result.
+  void Refuse(const QString& name, const QString& text);
+  // Tells every host the heading's new text.
+  void AnnounceHeading();
+  // Whether the caller's copy of the layout is older than the current one.
+  bool Stale() const;
+  // The caller shows the menu for the next ms at least.
+  void Showing(int ms);
   // The item clicked runs after the call has been answered, so that a modal
   // window it opens does not hold the host's call.
-  bool Click(int id, const QString& eventId);
+  void Click(const DBusMenuEntry& entry);
+  // Handles an event of a known id.
+  void Handle(int id, const QString& eventId);
 
   TPopupMenu* menu_ = nullptr;
   QString heading_;
   std::vector<DBusMenuEntry> entries_;
   std::vector<QMetaObject::Connection> watches_;
   uint revision_ = 1;
+  uint announced_ = 0;                        // the revision last announced to every host
+  QHash<QString, uint> told_;                 // the revision a host fetched or was told of since
+  QHash<QString, QDeadlineTimer> openedBy_;   // the hosts showing the menu
 };
 
-// Makes the types above known to Qt D-Bus (once; cheap afterwards).
-void RegisterDBusMenuTypes();
-
 }  // namespace framework
-
-Q_DECLARE_METATYPE(framework::DBusMenuLayoutItem)
-Q_DECLARE_METATYPE(framework::DBusMenuItemProperties)
-Q_DECLARE_METATYPE(framework::DBusMenuItemKeys)
-Q_DECLARE_METATYPE(framework::DBusMenuEvent)

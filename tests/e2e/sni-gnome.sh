@@ -135,14 +135,15 @@ X=$((IX + IW / 2)) Y=$((IY + IH / 2))
 
 app_windows() { ev "t.windows($APP_PID)" | tr ';' '\n' | grep .; }
 no_app_window() { [ -z "$(app_windows)" ]; }
-exported_empty() { local s; for s in $(item_names); do [ -z "$(menu_labels "$s")" ] || return 1; done; }
+# while withdrawn each item's menu is the figures row alone (no host pops up an empty menu)
+figures_alone() { local s l; for s in $(item_names); do l=$(menu_labels "$s"); [ -n "$l" ] && [[ $l != *"|"* ]] || return 1; done; }
 
 # --- GNOME's primary action: a double click (a single one opens the menu) ----------------
 ev "t.move($X, $Y)" >/dev/null; ev 't.click(1, 2, 80)' >/dev/null
 check "a double click on an icon opens the settings window" wait_for 15 eval '[ -n "$(app_windows)" ]'
 ev 't.closeMenu()' >/dev/null
 note "settings window: $(app_windows | paste -sd ';')"
-check "with the settings window open every item's menu is withdrawn" wait_for 10 exported_empty
+check "with the settings window open every item's menu is withdrawn, down to the figures row" wait_for 10 figures_alone
 sleep 0.5
 ev "t.focus($APP_PID)" >/dev/null; sleep 0.2  # the program has no activation token to pass on
 ev 't.key("Return")' >/dev/null
@@ -150,7 +151,28 @@ check "OK closes it" wait_for 15 no_app_window
 
 # --- GNOME's menu, drawn from the exported one -----------------------------------------
 figures() { item_prop "$ITEM" ToolTip | sed -n "s/^('', @a(iiay) \[\], '\(.*\)', '')$/\1/p"; }
-check "the menu is given back once the window closed" wait_for 10 eval '[ -n "$(menu_labels "$ITEM")" ]'
+check "the menu is given back once the window closed" wait_for 10 eval '[[ "$(menu_labels "$ITEM")" == *"|"* ]]'
+
+# No menu open: new figures send no menu signal (watched until some item's
+# figures changed; RAM's change with nearly every tick).
+heading() { menu_labels "$1" | cut -d'|' -f1 | sed 's/__/_/g'; }
+dbus-monitor --address "$DBUS_SESSION_BUS_ADDRESS" "type='signal',interface='com.canonical.dbusmenu'" >"$RUN/menu-signals.log" 2>&1 &
+SNI_PIDS+=($!)
+wait_for 5 test -s "$RUN/menu-signals.log"
+menu_signals() { grep -cE 'member=(LayoutUpdated|ItemsPropertiesUpdated)$' "$RUN/menu-signals.log"; }
+declare -A BEFORE
+for s in $(item_names); do BEFORE[$s]=$(heading "$s"); done
+signals_before=$(menu_signals)
+changed_item() { local s; for s in "${!BEFORE[@]}"; do [ "$(heading "$s")" != "${BEFORE[$s]}" ] && { echo "$s"; return; }; done; return 1; }
+wait_for 15 changed_item >/dev/null
+sleep 1
+check "with no menu open new figures send no menu signal" eval '[ -n "$(changed_item)" ] && [ "$(menu_signals)" -eq "$signals_before" ]' ||
+  note "changed: $(changed_item), signals: $signals_before -> $(menu_signals)"
+# the menu of an item whose figures changed since GNOME last fetched it
+CHANGED=$(changed_item)
+if read -r ITEM IX IY IW IH _ < <(icons | grep "^$CHANGED "); then X=$((IX + IW / 2)) Y=$((IY + IH / 2)); fi
+note "menu of $ITEM: its figures were '${BEFORE[$ITEM]}' when the menu was last fetched"
+
 ev "t.move($X, $Y)" >/dev/null; ev 't.click(3)' >/dev/null
 check "a right click opens GNOME's menu" wait_for 15 eval '[ "$(ev "t.menuOpen()")" = yes ]'
 sleep 0.5
@@ -159,6 +181,9 @@ note "menu rows: $(echo "$rows" | cut -d' ' -f5- | paste -sd '|')"
 first=$(echo "$rows" | head -1 | cut -d' ' -f6-)
 check "its first row shows the icon's figures, greyed" \
   eval '[ -n "$first" ] && [ "$(echo "$rows" | head -1 | cut -d" " -f5)" = insensitive ] && [[ "$(figures)" == "${first%% *}"* ]]'
+first_row() { ev 't.menuRows()' | tr ';' '\n' | head -1 | cut -d' ' -f6-; }
+check "the open menu's figures row shows the item's current figures" \
+  wait_for 5 eval '[ "$(first_row)" = "$(heading "$ITEM")" ]' || note "row: '$(first_row)', figures: '$(heading "$ITEM")'"
 check_eq "then a separator and the tray menu" "-|Einstellungen|Info über ...|-|Beenden" \
   "$(echo "$rows" | tail -n +2 | cut -d' ' -f6- | sed 's/^$/-/' | paste -sd '|')"
 shot "$RUN/gnome-menu-full.png"

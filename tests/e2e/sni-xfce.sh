@@ -96,6 +96,38 @@ panel_menus() {
   done
 }
 menu_shown() { [ -n "$(panel_menus)" ]; }
+# popups of the panel of any size, "W H X Y" (a menu of one row included)
+panel_popups() {
+  local w
+  for w in $(xdotool search --onlyvisible --class 'xfce4-panel|wrapper-2.0' 2>/dev/null); do
+    timeout 2 xwininfo -id "$w" | awk '/Override Redirect State: yes/{o=1}/Width:/{w=$NF}/Height:/{h=$NF}
+      /Absolute upper-left X/{x=$NF}/Absolute upper-left Y/{y=$NF} END{if (o && h > 4) print w, h, x, y}'
+  done
+}
+# the menu traffic on the bus, for telling what the panel fetched and when
+MONITOR_LOG=$RUN/menu-traffic.log
+start_menu_monitor() {
+  dbus-monitor --address "$DBUS_SESSION_BUS_ADDRESS" "type='signal',interface='com.canonical.dbusmenu'" \
+    "type='method_call',interface='com.canonical.dbusmenu'" >"$MONITOR_LOG" 2>&1 &
+  SNI_PIDS+=($!)
+  wait_for 5 test -s "$MONITOR_LOG"
+}
+owner_of() { bus call org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus GetNameOwner s "$1" | cut -d'"' -f2; }
+now() { date +%s.%N; }
+# menu_traffic OWNER FROM TO MEMBER [SENDER]: how many MEMBER messages to or from OWNER between the times
+menu_traffic() {
+  awk -v o="$1" -v from="$2" -v to="$3" -v m="$4" -v s="${5-}" '
+    /^(signal|method call)/ { t = $0; sub(/.*time=/, "", t); sub(/ .*/, "", t)
+      if (t + 0 >= from + 0 && t + 0 <= to + 0 && $0 ~ ("member=" m "$") && ($0 ~ ("sender=" o " ") || $0 ~ ("destination=" o " ")) &&
+          (s == "" || $0 ~ ("sender=" s " "))) n++ }
+    END { print n + 0 }' "$MONITOR_LOG"
+}
+# the host that asked OWNER's menu AboutToShow(Group) after FROM
+asking_host() {
+  awk -v o="$1" -v from="$2" '/^method call/ && /member=AboutToShow/ && $0 ~ ("destination=" o " ") {
+      t = $0; sub(/.*time=/, "", t); sub(/ .*/, "", t); if (t + 0 >= from + 0) { s = $0; sub(/.*sender=/, "", s); sub(/ .*/, "", s); print s; exit } }' "$MONITOR_LOG"
+}
+heading() { menu_labels "$1" | cut -d'|' -f1; }
 no_menu_shown() { [ -z "$(panel_menus)" ]; }
 
 # --- the panel first, then the program -------------------------------------------------
@@ -121,26 +153,59 @@ Y=$(panel_middle_y)
 
 xdotool mousemove "${ICON_X[0]}" "$Y" click 1
 check "a left click on an icon opens the settings window" wait_for 15 settings_open
-check "the items carry no menu while the settings window is open" test -z "$(menu_labels "$ITEM")"
+figures_alone() { local l; l=$(menu_labels "$ITEM"); [ -n "$l" ] && [[ $l != *"|"* ]]; }
+check "while the settings window is open the items' menu holds the figures row alone" wait_for 10 figures_alone ||
+  note "labels: $(menu_labels "$ITEM")"
 xdotool mousemove "${ICON_X[0]}" "$Y" click 1
 sleep 0.5
 check "a second left click opens no second window" test "$(app_windows | wc -l)" -eq 1
 xdotool mousemove "${ICON_X[0]}" "$Y" click 3
 sleep 0.7
 WITHDRAWN_MENUS=$(panel_menus)
+WITHDRAWN_POPUPS=$(panel_popups)
 import -window root "$RUN/withdrawn.png"
+note "popup with the settings window open: ${WITHDRAWN_POPUPS:-none}"
 xdotool key Escape; sleep 0.3
 xdotool windowactivate --sync "$(app_windows | head -1)" 2>/dev/null
 xdotool key --clearmodifiers Return; xdotool keyup Return
 check "OK closes the settings window" wait_for 15 settings_closed
 check "the menu comes back when the window closes" wait_for 10 eval '[ "$(tray_menu)" = "_Einstellungen|_Info über ...|-|_Beenden" ]'
 
-xdotool mousemove "${ICON_X[0]}" "$Y" click 3
-check "a right click shows the program's menu" wait_for 10 menu_shown
+# No menu shown: new figures send nothing. Watched until some item's figures
+# changed (RAM's change with nearly every tick).
+start_menu_monitor
+declare -A BEFORE
+for s in $(item_names); do BEFORE[$s]=$(heading "$s"); done
+quiet_from=$(now)
+changed_item() { local s; for s in "${!BEFORE[@]}"; do [ "$(heading "$s")" != "${BEFORE[$s]}" ] && { echo "$s"; return; }; done; return 1; }
+wait_for 15 changed_item >/dev/null
+sleep 1
+quiet_to=$(now)
+CHANGED=$(changed_item)
+OWNER=$(owner_of "$CHANGED")
+signals=0
+for s in "${!BEFORE[@]}"; do
+  o=$(owner_of "$s")
+  signals=$((signals + $(menu_traffic "$o" "$quiet_from" "$quiet_to" LayoutUpdated) + $(menu_traffic "$o" "$quiet_from" "$quiet_to" ItemsPropertiesUpdated)))
+done
+note "figures of $(item_prop "$CHANGED" Id): '${BEFORE[$CHANGED]}', then '$(heading "$CHANGED")'"
+check "with no menu open new figures send no menu signal" eval '[ -n "$CHANGED" ] && [ "$signals" -eq 0 ]' ||
+  note "changed: ${CHANGED:-none}, signals: $signals"
+for x in "${ICON_X[@]}"; do  # the icon of that item: the one whose menu the panel asks for
+  click_from=$(now)
+  xdotool mousemove "$x" "$Y" click 3
+  wait_for 10 menu_shown && wait_for 2 eval '[ -n "$(asking_host "$OWNER" "$click_from")" ]' && break
+  xdotool key Escape; sleep 0.3
+done
+check "a right click shows the program's menu" menu_shown
 MENU=$(panel_menus | head -1)
 import -window root "$RUN/menu.png"
-check "with the settings window open a right click showed no program menu" \
-  test -z "$(grep -x "$MENU" <<<"$WITHDRAWN_MENUS")"
+HOST=$(asking_host "$OWNER" "$click_from")
+check "opening it, the panel asks whether its copy is current" test -n "$HOST"
+check "... and gets the current figures at once" wait_for 3 eval \
+  '[ "$(($(menu_traffic "$OWNER" "$click_from" "$(now)" ItemsPropertiesUpdated) + $(menu_traffic "$OWNER" "$click_from" "$(now)" GetLayout "$HOST")))" -ge 1 ]'
+check "with the settings window open a right click showed the figures row alone, no empty menu" \
+  eval '[ -n "$WITHDRAWN_POPUPS" ] && [ -z "$(grep -x "$MENU" <<<"$WITHDRAWN_POPUPS")" ] && [ "$(head -1 <<<"$WITHDRAWN_POPUPS" | cut -d" " -f2)" -lt "$(cut -d" " -f2 <<<"$MENU")" ]'
 read -r mw mh mx my <<<"$MENU"
 xdotool mousemove $((mx + mw / 2)) $((my + mh - 14)) sleep 0.3 click 1  # the last item: Beenden
 note "menu at $MENU"

@@ -279,52 +279,6 @@ TEST_F(StatusNotifierTest, ExportsTheMenuWhileAttachedAndRunsItsItems) {
   EXPECT_EQ(ran.size(), 1u);
 }
 
-// Hosts that show no tooltip (GNOME's) get the figures as the menu's first row.
-TEST_F(StatusNotifierTest, MenuBeginsWithTheFiguresKeptCurrent) {
-  framework::TComponent owner(nullptr);
-  std::vector<std::string> ran;
-  auto* menu = owner.Make<framework::TPopupMenu>();
-  menu->Add(owner.Make<framework::TAction>("&Einstellungen", [&] { ran.push_back("options"); }), /*isDefault=*/true);
-  menu->AddSeparator();
-  menu->Add(owner.Make<framework::TAction>("&Beenden", [&] { ran.push_back("shutdown"); }));
-  StartWatcher();
-  MakeItem();
-  item_->SetMenu(menu);
-  item_->SetToolTip(QStringLiteral("RAM_Test: 25 % frei"));
-  item_->SetShown(true);
-  SignalCounter heard;
-  Listen(heard);
-
-  framework::DBusMenuLayoutItem layout = Layout();
-  EXPECT_EQ(Labels(layout), (QStringList{"RAM__Test: 25 % frei", "separator", "_Einstellungen", "separator", "_Beenden"}))
-      << "an underscore of the figures is no mnemonic";
-  ASSERT_EQ(layout.children.size(), 5);
-  EXPECT_FALSE(layout.children[0].properties.value(QStringLiteral("enabled")).toBool());
-  EXPECT_EQ(menu->Native()->actions().size(), 3) << "the program's own popup stays the tray menu";
-
-  Click(1);  // the figures row does nothing
-  Click(5);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !ran.empty(); }, 1000));
-  EXPECT_EQ(ran, std::vector<std::string>{"shutdown"});
-
-  // New figures while the menu is open go out as a new layout (GNOME's
-  // extension drops items that send it ItemsPropertiesUpdated too early).
-  item_->SetToolTip(QStringLiteral("RAM: 50 % frei"));
-  item_->SetToolTip(QStringLiteral("RAM: 50 % frei"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return heard.layoutUpdated == 1; }, 1000));
-  EXPECT_EQ(Labels(Layout()).front(), "RAM: 50 % frei");
-
-  item_->SetMenu(nullptr);  // a modal window opens: nothing left, not even the figures
-  ASSERT_TRUE(QTest::qWaitFor([&] { return heard.layoutUpdated == 2; }, 1000));
-  EXPECT_TRUE(Layout().children.isEmpty());
-  item_->SetToolTip(QStringLiteral("RAM: 75 % frei"));
-  item_->SetMenu(menu);  // given back, with the figures of now
-  ASSERT_TRUE(QTest::qWaitFor([&] { return heard.layoutUpdated == 3; }, 1000));
-  EXPECT_EQ(Labels(Layout()).front(), "RAM: 75 % frei");
-  EXPECT_EQ(heard.layoutUpdated, 3) << "one signal for each real change, none while withdrawn";
-  EXPECT_EQ(heard.propertiesUpdated, 0);
-}
-
 }  // namespace
 
 #include "StatusNotifierTest.moc"
