@@ -68,6 +68,11 @@ QAccessibleInterface* AccountOfImage(const QString&, QObject* object) {
 
 }  // namespace
 
+void ForgetAccessibleAccount(QObject* object) {
+  if (QAccessibleInterface* account = QAccessible::queryAccessibleInterface(object))
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(account));
+}
+
 void UseAccessibleImages() {
   static const bool installed = [] {
     QAccessible::installFactory(AccountOfImage);

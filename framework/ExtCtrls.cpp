@@ -23,6 +23,11 @@ void TImage::SetPicture(const QImage& image) { setPixmap(QPixmap::fromImage(imag
 
 void TImage::SetHint(std::string_view hint) { setToolTip(Caption(hint)); }
 
+void TImage::SetKind(TImageKind kind) {
+  kind_ = kind;
+  ForgetAccessibleAccount(this);
+}
+
 void TImage::Click() {
   if (onClick_) SafeCall(onClick_);
 }

@@ -33,8 +33,7 @@ class TImage : public QLabel {
   void SetOnMouseMove(TMouseEvent handler) { onMouseMove_ = std::move(handler); }
   void SetOnMouseUp(TMouseEvent handler) { onMouseUp_ = std::move(handler); }
   void SetPopupMenu(TPopupMenu* menu) { popupMenu_ = menu; }
-  // Set before the picture is first shown: a reader's account, once made, stays.
-  void SetKind(TImageKind kind) { kind_ = kind; }
+  void SetKind(TImageKind kind);
   TImageKind Kind() const { return kind_; }
   // What a click does, for those who cannot click (a screen reader's action).
   void Click();

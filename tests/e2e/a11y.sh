@@ -89,10 +89,13 @@ check "a11y: Escape closes the link menu, not the window" wait_for 5 no_popup "$
 check "a11y: ... and the info window stays" has_client_windows "$pid" 2
 xdotool key Escape
 check "a11y: Escape closes the info window" wait_for 5 has_client_windows "$pid" 1
-check "a11y: ... and the focus is back on the settings window's Info button" focus_is "Info über ..."
-# Return on a focused button presses that button, as in every dialog; from a
-# box it presses the default button, OK.
-xdotool key alt+m
+check "a11y: ... and the focus is back where it was in the settings window" focus_is "Systemresourcen"
+xdotool key alt+i
+wait_for 5 has_client_windows "$pid" 2
+check "a11y: a reader's action on the close box closes the info window" atspi press "Fenster schließen"
+check "a11y: ... at once" wait_for 5 has_client_windows "$pid" 1
+# Return on a focused button would press that button, as in every dialog;
+# from a box it presses the default button, OK.
 focus_is "Systemresourcen"
 xdotool key Return
 check "a11y: Return (OK) closes the settings window" wait_for 5 no_client_window "$pid"

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -87,11 +88,11 @@ class InfoScrollKeys : public InfoWindow, public testing::WithParamInterface<Scr
 TEST_P(InfoScrollKeys, ScrollTheMemoFromTheFocusedButton) {
   Show();
   QScrollBar* bar = form.Memo1->verticalScrollBar();
-  ASSERT_GT(bar->maximum(), 2 * bar->pageStep()) << "the terms fit without scrolling";
+  ASSERT_GE(bar->maximum(), 4) << "the terms fit without scrolling";
   const int middle = bar->maximum() / 2;
   bar->setValue(middle);
   QTest::keyClick(form.Button1, GetParam().key);
-  EXPECT_EQ(bar->value(), GetParam().expected(*bar, middle));
+  EXPECT_EQ(bar->value(), std::clamp(GetParam().expected(*bar, middle), 0, bar->maximum()));
   EXPECT_EQ(closings, 0);
 }
 

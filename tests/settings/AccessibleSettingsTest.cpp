@@ -7,6 +7,7 @@
 
 #include "framework/ComCtrls.h"
 #include "framework/ExtCtrls.h"
+#include "framework/StdCtrls.h"
 #include "settings/SettingsFixture.h"
 #include "support/AccessibleTree.h"
 

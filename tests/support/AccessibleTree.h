@@ -2,7 +2,7 @@
 // What Qt tells a screen reader about a window, by the rules the AT-SPI check
 // applies: every shown window and every control a reader stops at (shown or
 // focusable, not a mere container) has a name, and no picture has the name
-// of a container it lies in.
+// of a container (not a window) it lies in.
 #include <QAccessible>
 #include <QString>
 #include <QStringList>
@@ -29,7 +29,9 @@ inline void CollectFaults(QAccessibleInterface* node, QStringList& names, QStrin
     faults << QStringLiteral("control without a name: ") + Describe(node);
   if (shown && node->role() == QAccessible::Graphic && !name.isEmpty() && names.contains(name))
     faults << QStringLiteral("picture named after its container: ") + Describe(node);
-  names << name;
+  // A window's title drawn as a picture is what that picture shows.
+  const bool window = node->role() == QAccessible::Window || node->role() == QAccessible::Dialog;
+  names << (window ? QString() : name);
   for (int i = 0; i < node->childCount(); ++i)
     if (QAccessibleInterface* child = node->child(i)) CollectFaults(child, names, faults);
   names.removeLast();

@@ -5,7 +5,8 @@
       Waits for a shown window of the program, then walks its tree and fails
       on any shown window without a name, any control that is focusable or
       shown but has no name, and any picture that takes its name from a
-      container (a group's title said for each picture in it). --expect: some
+      container (a group's title said for each picture in it; a window's
+      title drawn as a picture is what that picture shows). --expect: some
       shown object's name or description holds TEXT; --link: a shown link
       whose name or description holds TEXT.
   atspi.py focus-is NAME [TEXT]
@@ -109,7 +110,8 @@ def problems_of(window):
             continue
         if role not in STRUCTURE and (visible or has(acc, Atspi.StateType.FOCUSABLE)) and not name:
             problems.append(f"control without a name: {where}")
-        if visible and role in PICTURES and name and any(a.get_name() == name for a in ancestors):
+        if visible and role in PICTURES and name and any(
+                a.get_role() not in WINDOWS and a.get_name() == name for a in ancestors):
             problems.append(f"picture named after its container, not after what it shows: {where}")
     return problems
 
