@@ -3,7 +3,8 @@
 // (QT_QPA_PLATFORM=xcb, no window manager; tests/e2e/centred.sh runs it) a
 // stand-in window manager frames the window in a 1 x 1 frame, as one does
 // for a moment while it frames or releases a window: Qt then keeps a frame of
-// nothing, and a form centred by that frame put its corner at the centre.
+// nothing, and a form centred by that frame asked for its corner at the
+// centre.
 #include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "framework/FormWindow.h"
 #include "framework/Forms.h"
@@ -83,8 +85,23 @@ QRect ServerGeometry(xcb_connection_t* c, xcb_window_t window) {
   return QRect(at->dst_x, at->dst_y, size->width, size->height);
 }
 
+// The place the window asks the window manager for (WM_NORMAL_HINTS), as
+// "xprop" showed it on Plasma: 639,399 on a 1280 x 800 screen.
+std::optional<QPoint> AskedPosition(xcb_connection_t* c, xcb_window_t window) {
+  std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+                             nullptr),
+      &std::free);
+  if (!reply || reply->format != 32 || reply->value_len < 3) return std::nullopt;
+  const auto* hints = static_cast<const std::int32_t*>(xcb_get_property_value(reply.get()));
+  constexpr std::int32_t kUserPosition = 1;
+  if (!(hints[0] & kUserPosition)) return std::nullopt;
+  return QPoint(hints[1], hints[2]);
+}
+
 // What a window manager does: puts the window into a frame of its own and
-// moves it there (the frame still 1 x 1), later gives it back to the root.
+// moves it there (the frame still 1 x 1), later gives it back to the root
+// where it stands.
 class StandInFrame {
  public:
   StandInFrame(xcb_connection_t* c, xcb_window_t window) : c_(c), window_(window), frame_(xcb_generate_id(c)) {
@@ -92,12 +109,13 @@ class StandInFrame {
                       XCB_COPY_FROM_PARENT, 0, nullptr);
     xcb_map_window(c, frame_);
     xcb_reparent_window(c, window, frame_, 0, 0);
-    const std::uint32_t at[] = {4, 22};
-    xcb_configure_window(c, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, at);
+    const std::uint32_t inside[] = {4, 22};
+    xcb_configure_window(c, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, inside);
     xcb_flush(c);
   }
   ~StandInFrame() {
-    xcb_reparent_window(c_, window_, Root(c_), 0, 0);
+    const QPoint at = ServerGeometry(c_, window_).topLeft();
+    xcb_reparent_window(c_, window_, Root(c_), static_cast<std::int16_t>(at.x()), static_cast<std::int16_t>(at.y()));
     xcb_destroy_window(c_, frame_);
     xcb_flush(c_);
   }
@@ -121,7 +139,8 @@ TEST(FormCentringOnX11, CentredByItsSizeAfterAWindowManagerLeftQtAFrameOfNothing
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << showing;
     const auto id = static_cast<xcb_window_t>(window->winId());
-    EXPECT_EQ(ServerGeometry(c, id), centred) << "showing " << showing;
+    EXPECT_EQ(AskedPosition(c, id), centred.topLeft()) << "showing " << showing;
+    EXPECT_EQ(window->geometry(), centred) << "showing " << showing;
     {
       StandInFrame frame(c, id);
       // The fault set up: Qt has taken the frame from the move in it.
