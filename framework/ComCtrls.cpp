@@ -18,23 +18,21 @@ QString FormatUpDownNumber(int value, bool thousands) {
 }
 
 TUpDown::TUpDown(QWidget* parent, TEdit* associate, int left, int top, int width, int height)
-    : QWidget(parent), associate_(associate) {
+    : QWidget(parent), associate_(associate), up_(new QToolButton(this)), down_(new QToolButton(this)) {
   Place(this, left, top, width, height);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  auto* up = new QToolButton(this);
-  auto* down = new QToolButton(this);
-  up->setArrowType(Qt::UpArrow);
-  down->setArrowType(Qt::DownArrow);
-  for (QToolButton* b : {up, down}) {
+  up_->setArrowType(Qt::UpArrow);
+  down_->setArrowType(Qt::DownArrow);
+  for (QToolButton* b : {up_, down_}) {
     b->setAutoRepeat(true);
     b->setFocusPolicy(Qt::NoFocus);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     layout->addWidget(b);
   }
-  connect(up, &QToolButton::clicked, [this] { SafeCall([this] { Step(+1); }); });
-  connect(down, &QToolButton::clicked, [this] { SafeCall([this] { Step(-1); }); });
+  connect(up_, &QToolButton::clicked, [this] { SafeCall([this] { Step(+1); }); });
+  connect(down_, &QToolButton::clicked, [this] { SafeCall([this] { Step(-1); }); });
   associate_->installEventFilter(this);
 }
 
@@ -54,6 +52,11 @@ bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
     default:
       return false;
   }
+}
+
+void TUpDown::SetArrowNames(std::string_view up, std::string_view down) {
+  SetAccessibleText(up_, up);
+  SetAccessibleText(down_, down);
 }
 
 void TUpDown::SetRange(int minimum, int maximum) {

@@ -3,6 +3,9 @@
 // Down keys (Page Up and Page Down alike) in the field, step the number in the
 // field within Min..Max without wrapping, written with digit grouping.
 #include <QWidget>
+#include <string_view>
+
+class QToolButton;
 
 namespace framework {
 
@@ -14,6 +17,8 @@ class TUpDown : public QWidget {
   void SetRange(int minimum, int maximum);
   void SetIncrement(int increment) { increment_ = increment; }
   void SetThousands(bool thousands) { thousands_ = thousands; }
+  // The arrows carry no text; a screen reader names them by these.
+  void SetArrowNames(std::string_view up, std::string_view down);
   int Position() const;
   // One click on an arrow: +1 up, -1 down.
   void Step(int direction);
@@ -23,6 +28,8 @@ class TUpDown : public QWidget {
 
  private:
   TEdit* associate_;
+  QToolButton* up_;
+  QToolButton* down_;
   int min_ = 0;
   int max_ = 100;
   int increment_ = 1;

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 
+#include "framework/AccessibleImage.h"
 #include "framework/Menus.h"
 #include "framework/PressCapture.h"
 #include "framework/SafeCall.h"
@@ -13,6 +14,7 @@ namespace framework {
 TImage::TImage(QWidget* parent, int left, int top, int width, int height) : QLabel(parent) {
   Place(this, left, top, width, height);
   setMouseTracking(false);
+  UseAccessibleImages();
 }
 
 TImage::~TImage() = default;
@@ -20,6 +22,21 @@ TImage::~TImage() = default;
 void TImage::SetPicture(const QImage& image) { setPixmap(QPixmap::fromImage(image)); }
 
 void TImage::SetHint(std::string_view hint) { setToolTip(Caption(hint)); }
+
+void TImage::SetKind(TImageKind kind) {
+  kind_ = kind;
+  ForgetAccessibleAccount(this);
+}
+
+void TImage::Click() {
+  if (onClick_) SafeCall(onClick_);
+}
+
+bool TImage::ShowPopupMenu() {
+  if (!popupMenu_) return false;
+  popupMenu_->Popup(mapToGlobal(QPoint(0, height())));
+  return true;
+}
 
 void TImage::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton && popupMenu_) return;  // the context menu takes it

@@ -7,6 +7,9 @@
 
 namespace framework {
 
+// The place of a window of that size in the middle of the screen's area.
+QRect CentredOn(const QRect& screen, const QSize& window);
+
 // No Q_OBJECT: it only overrides virtual functions, and the layer's build runs
 // moc on headers that have a source file of the same name only.
 class FormWindow : public QDialog {

@@ -55,14 +55,22 @@ void FormWindow::resizeEvent(QResizeEvent* event) {
   client->setGeometry(rect().marginsRemoved(clientMargins));
 }
 
+QRect CentredOn(const QRect& screen, const QSize& window) {
+  QRect place(QPoint(), window);
+  place.moveCenter(screen.center());
+  return place;
+}
+
+// Not frameGeometry(): Qt takes the frame from the last move event, and one
+// that came while a window manager was framing or releasing the window (its
+// frame still 1 x 1, say) leaves a frame of nothing behind, which put the
+// window's corner at the screen's centre. The forms draw their own frame: the
+// window is all of it, and its size is fixed from the start. A system frame
+// is known only once the window manager has framed the window and is left out.
 void FormWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (centred && !(centreOnlyFirstTime && shownBefore)) {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(screen->geometry().center());
-      move(frame.topLeft());
-    }
+    if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(CentredOn(screen->geometry(), size()));
   }
   shownBefore = true;
   if (onShow) SafeCall(onShow);
@@ -96,6 +104,10 @@ TForm::~TForm() = default;
 
 QWidget* TForm::Client() const { return window_->client; }
 QDialog* TForm::Window() const { return window_.get(); }
+
+void TForm::SetCaption(std::string_view caption) {
+  window_->setWindowTitle(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+}
 
 void TForm::SetClientSize(int width, int height) {
   window_->clientSize = QSize(width, height);

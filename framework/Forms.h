@@ -4,6 +4,7 @@
 // a widget that fills the window unless a component reserves room around it.
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include <QDialog>
 #include <QFont>
@@ -34,6 +35,10 @@ class TForm : public TComponent {
   QWidget* Client() const;
   QDialog* Window() const;
 
+  // The window's title: what window lists, the window manager (WM_NAME and
+  // _NET_WM_NAME) and screen readers call it; forms without the system's
+  // caption draw it themselves.
+  void SetCaption(std::string_view caption);
   void SetClientSize(int width, int height);
   // Room around the client area for a frame or title drawn by a component
   // (TGradientCaption); the window grows by it, the client size stays.
@@ -41,7 +46,8 @@ class TForm : public TComponent {
   void SetStayOnTop(bool stayOnTop);
   // A window without the system's frame and caption.
   void SetBorderless(bool borderless);
-  // Centred when shown; with onlyFirstTime, later showings keep their place.
+  // Centred on the primary screen when shown, by the window's own fixed size;
+  // with onlyFirstTime, later showings keep their place.
   void SetCentred(bool onlyFirstTime);
   void SetOnShow(std::function<void()> handler);
   // A close asked by the system (a window manager's close command): runs the

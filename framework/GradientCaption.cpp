@@ -17,7 +17,42 @@ constexpr int kTextIndent = 3;
 
 int Blend(int from, int to, int step, int steps) { return steps > 1 ? from + (to - from) * step / (steps - 1) : from; }
 
+// "T O L V A R E K I N" -> "TOLVAREKIN": single characters each followed by one blank.
+std::string ClosedUp(std::string_view text) {
+  const bool spaced = text.size() >= 3 && text.size() % 2 == 1 && [&] {
+    for (std::size_t i = 0; i < text.size(); ++i)
+      if ((text[i] == ' ') != (i % 2 == 1)) return false;
+    return true;
+  }();
+  if (!spaced) return std::string(text);
+  std::string word;
+  for (std::size_t i = 0; i < text.size(); i += 2) word += text[i];
+  return word;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace
+
+std::string CaptionReadingText(const std::vector<TCaptionItem>& items) {
+  std::string reading;
+  bool apart = false;  // a blank before the next word
+  for (const TCaptionItem& item : items) {
+    const std::string_view text = Trimmed(item.text);
+    if (text.empty()) {
+      apart = apart || !item.text.empty() || !item.glueNext;
+      continue;
+    }
+    if (!reading.empty() && (apart || item.text.front() == ' ')) reading += ' ';
+    reading += ClosedUp(text);
+    apart = !item.glueNext || item.text.back() == ' ';
+  }
+  return reading;
+}
 
 void PaintGradient(QPainter& painter, const QRect& rect, const QColor& from, const QColor& to, int steps) {
   const int width = rect.width();
@@ -125,7 +160,7 @@ class CaptionFrame : public QWidget {
 };
 
 TGradientCaption::TGradientCaption(TComponent* owner, TForm& form)
-    : TComponent(owner), frame_(new CaptionFrame(form.Window(), *this)) {
+    : TComponent(owner), form_(form), frame_(new CaptionFrame(form.Window(), *this)) {
   form.SetBorderless(true);
   form.SetClientMargins(
       QMargins(kFrameWidth, kFrameWidth + kCaptionHeight + kCaptionGap, kFrameWidth, kFrameWidth));
@@ -145,7 +180,9 @@ void TGradientCaption::SetGradientSteps(int steps) {
 
 void TGradientCaption::AddCaption(std::string_view text, const QColor& color, bool glueNext, const QFont& font) {
   items_.push_back({std::string(text), font, color, glueNext});
-  if (frame_) frame_->update();
+  if (!frame_) return;  // the form's window is gone
+  form_.SetCaption(CaptionReadingText(items_));
+  frame_->update();
 }
 
 QFont TGradientCaption::CaptionFont() {

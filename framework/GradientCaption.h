@@ -2,7 +2,8 @@
 // A gradient title bar for a form: the form loses the system's frame and gets a
 // raised dialog frame and a caption strip drawn here instead. The strip shows a
 // horizontal gradient with caption items side by side, in both the active and
-// the inactive state; dragging it moves the window.
+// the inactive state; dragging it moves the window. The items' text is the
+// form's caption too, for window lists and screen readers.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,11 +56,16 @@ class TGradientCaption : public TComponent {
   ~TGradientCaption() override;
 
  private:
+  TForm& form_;
   QPointer<CaptionFrame> frame_;  // a child of the form's window, which may die first
   QColor startColor_ = Qt::black;
   int steps_ = 64;
   std::vector<TCaptionItem> items_;
 };
+
+// The caption items as a reader should say them: letter-spaced words
+// ("T O L V A R E K I N ") closed up, items apart unless glued word to word.
+std::string CaptionReadingText(const std::vector<TCaptionItem>& items);
 
 // Fills rect with a horizontal gradient from `from` to `to` in `steps` bands of
 // one colour each: the first band is `from`, the last of two or more `to`.

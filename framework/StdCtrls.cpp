@@ -1,10 +1,45 @@
 #include "framework/StdCtrls.h"
 
+#include <QKeyEvent>
 #include <QPalette>
+#include <QScrollBar>
 
 #include "framework/SafeCall.h"
 
 namespace framework {
+
+namespace {
+
+class ScrollKeys : public QObject {
+ public:
+  ScrollKeys(QObject* parent, QScrollBar* bar) : QObject(parent), bar_(bar) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) return false;
+    const QAbstractSlider::SliderAction action = [&] {
+      switch (key->key()) {
+        case Qt::Key_Up: return QAbstractSlider::SliderSingleStepSub;
+        case Qt::Key_Down: return QAbstractSlider::SliderSingleStepAdd;
+        case Qt::Key_PageUp: return QAbstractSlider::SliderPageStepSub;
+        case Qt::Key_PageDown: return QAbstractSlider::SliderPageStepAdd;
+        case Qt::Key_Home: return QAbstractSlider::SliderToMinimum;
+        case Qt::Key_End: return QAbstractSlider::SliderToMaximum;
+        default: return QAbstractSlider::SliderNoAction;
+      }
+    }();
+    if (action == QAbstractSlider::SliderNoAction) return false;
+    bar_->triggerAction(action);
+    return true;
+  }
+
+ private:
+  QScrollBar* bar_;
+};
+
+}  // namespace
 
 QString Caption(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -12,6 +47,11 @@ QString Caption(std::string_view text) {
 
 void Place(QWidget* widget, int left, int top, int width, int height) {
   widget->setGeometry(left, top, width, height);
+}
+
+void SetAccessibleText(QWidget* widget, std::string_view name, std::string_view description) {
+  widget->setAccessibleName(Caption(name));
+  if (!description.empty()) widget->setAccessibleDescription(Caption(description));
 }
 
 TLabel::TLabel(QWidget* parent, std::string_view caption, int left, int top, int width, int height)
@@ -62,6 +102,12 @@ void TEdit::SetText(std::string_view text) { setText(Caption(text)); }
 TMemo::TMemo(QWidget* parent, int left, int top, int width, int height) : QPlainTextEdit(parent) {
   Place(this, left, top, width, height);
 }
+
+void TMemo::TakeScrollKeysFrom(QWidget* widget) {
+  widget->installEventFilter(new ScrollKeys(this, verticalScrollBar()));
+}
+
+void TMemo::SetScrollBarName(std::string_view name) { SetAccessibleText(verticalScrollBar(), name); }
 
 void TMemo::SetColours(const QColor& background, const QColor& text) {
   QPalette colours = palette();

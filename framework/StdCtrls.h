@@ -18,6 +18,9 @@ using TNotify = std::function<void()>;
 
 QString Caption(std::string_view text);
 void Place(QWidget* widget, int left, int top, int width, int height);
+// What a screen reader says for a control whose face does not say it in text
+// (pictures, arrows, a hidden button); an empty description leaves the hint.
+void SetAccessibleText(QWidget* widget, std::string_view name, std::string_view description = {});
 
 class TLabel : public QLabel {
  public:
@@ -78,6 +81,11 @@ class TMemo : public QPlainTextEdit {
  public:
   TMemo(QWidget* parent, int left, int top, int width, int height);
   void SetColours(const QColor& background, const QColor& text);
+  // The arrow, page, Home and End keys pressed in `widget` scroll the memo,
+  // for a memo that is no tab stop of its own.
+  void TakeScrollKeysFrom(QWidget* widget);
+  // What a screen reader calls its vertical scroll bar.
+  void SetScrollBarName(std::string_view name);
 };
 
 }  // namespace framework

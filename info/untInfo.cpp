@@ -11,9 +11,20 @@
 
 namespace lumitrax {
 
+namespace {
+
+// What the face and the logo show in writing, for those who cannot see them.
+constexpr const char* kInfoCaption = "Lumitrax";
+constexpr const char* kInfoFaceName = "Lumitrax Version 1.0";
+constexpr const char* kInfoFaceText = "Systemressourcen im Infobereich. Lumitrax Software, Freeware";
+constexpr const char* kMakerName = "Lumitrax Software";
+
+}  // namespace
+
 TfrmInfo::TfrmInfo(framework::TComponent* owner, platform::IShell& shell, std::function<void()> closingRule)
     : TForm(owner), shell_(shell), closingRule_(std::move(closingRule)) {
   SetName("frmInfo");
+  SetCaption(kInfoCaption);
   SetClientSize(resources::kInfoFaceSize.width(), resources::kInfoFaceSize.height());
   SetBorderless(true);
   SetStayOnTop(true);
@@ -28,9 +39,14 @@ TfrmInfo::TfrmInfo(framework::TComponent* owner, platform::IShell& shell, std::f
   Button1->setDefault(true);
   framework::IgnoreModifiedEnter(Button1);
   Button1->SetOnClick([this] { imgOKClick(); });
+  // The hidden button has the focus: a reader names it by what it does.
+  framework::SetAccessibleText(Button1, "Schließen",
+                               "Eingabe- oder Escape-Taste schließt das Fenster; die Kontextmenü-Taste "
+                               "bietet die Adressen des Herstellers an");
   CreateMemo();
   CreateLinkMenu();
   Image4->SetPopupMenu(mnuPopInfo);
+  LetKeysReachMemoAndLink();
 
   SetOnShow([this] { FormShow(); });
   SetCancelHandler([this] { imgOKClick(); });
@@ -51,29 +67,38 @@ void TfrmInfo::CreatePictures() {
     return new framework::TImage(client, at.x(), at.y(), size.width(), size.height());
   };
   imgOK = picture({0, 0}, resources::kInfoFaceSize);
+  framework::SetAccessibleText(imgOK, kInfoFaceName, kInfoFaceText);
 
   Image1 = picture(resources::kInfoTitleStripAt, resources::kInfoTitleStripSize);
   Image1->SetHint("Maustaste drücken, um Fenster zu verschieben");
+  framework::SetAccessibleText(Image1, kInfoCaption);
   Image1->SetOnMouseDown([this](int x, int y) { Image1MouseDown(x, y); });
 
   Image2 = picture(resources::kInfoCloseBoxAt, resources::kInfoBoxSize);
   Image2->SetHint("Fenster schließen");
+  framework::SetAccessibleText(Image2, "Fenster schließen");
+  Image2->SetKind(framework::TImageKind::Button);
   Image2->SetOnClick([this] { imgOKClick(); });
 
   Image3 = picture(resources::kInfoShadeBoxAt, resources::kInfoBoxSize);
   Image3->SetHint("Fenster schließen");
+  framework::SetAccessibleText(Image3, "Fenster schließen");
+  Image3->SetKind(framework::TImageKind::Button);
   Image3->SetOnClick([this] { imgOKClick(); });
 
   btnOKdown = picture(resources::kInfoOkButtonAt, resources::kInfoOkButtonSize);
+  btnOKdown->SetKind(framework::TImageKind::Decoration);  // the pressed look of btnOKup
 
   btnOKup = picture(resources::kInfoOkButtonAt, resources::kInfoOkButtonSize);
   btnOKup->SetHint("Fenster schließen");
+  framework::SetAccessibleText(btnOKup, "Ok");
   btnOKup->SetOnMouseDown([this](int x, int y) { btnOKupMouseDown(x, y); });
   btnOKup->SetOnMouseMove([this](int x, int y) { btnOKupMouseMove(x, y); });
   btnOKup->SetOnMouseUp([this](int x, int y) { btnOKupMouseUp(x, y); });
 
   Image4 = picture(resources::kInfoMakerLogoAt, resources::kInfoMakerLogoSize);
   Image4->SetHint("Immer im Blick, was noch frei ist.");
+  Image4->SetKind(framework::TImageKind::Link);
   Image4->setCursor(Qt::PointingHandCursor);
   Image4->SetOnClick([this] { mnuGotoURLClick(); });
 }
@@ -102,6 +127,16 @@ void TfrmInfo::CreateMemo() {
   // these two stand apart by more than 4:1.
   framework::SetScrollBarColours(Memo1->verticalScrollBar(), QColor(238, 238, 238), QColor(112, 112, 112));
   Memo1->setPlainText(QString::fromStdString(TermsOfUse(WebAddress, MailAddress)));
+  framework::SetAccessibleText(Memo1, "Nutzungsbedingungen");
+  Memo1->SetScrollBarName("Nutzungsbedingungen blättern");
+}
+
+// The window's one tab stop is the hidden button; from it the keys reach what
+// the mouse reaches: the memo's text and the logo's menu of addresses.
+void TfrmInfo::LetKeysReachMemoAndLink() {
+  Memo1->TakeScrollKeysFrom(Button1);
+  Button1->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(Button1, &QWidget::customContextMenuRequested, [this] { Image4->ShowPopupMenu(); });
 }
 
 void TfrmInfo::CreateLinkMenu() {
@@ -125,6 +160,7 @@ void TfrmInfo::FormShow() {
   btnOKup->show();
   const QString terms = QString::fromStdString(TermsOfUse(WebAddress, MailAddress));
   if (Memo1->toPlainText() != terms) Memo1->setPlainText(terms);
+  framework::SetAccessibleText(Image4, kMakerName, WebAddress);
   BringToFront();
 }
 

@@ -64,6 +64,7 @@ class TfrmInfo : public framework::TForm {
   void DrawPictures();
   void CreateLinkMenu();
   void CreateMemo();
+  void LetKeysReachMemoAndLink();
   // Both bounds count as inside, as the OK picture's rules ask.
   bool InsideOKPicture(int x, int y) const;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "app/main/DisplaySettings.h"
 #include "app/main/ValueText.h"
@@ -26,9 +27,13 @@ namespace {
 constexpr std::int32_t kMinInterval = 50;
 constexpr std::int32_t kMaxInterval = 5000;
 
-framework::TImage* EmblemPicture(QWidget* parent, resources::Emblem emblem, int left, int top) {
+// Named after its part: inside the group a reader would otherwise call each
+// of the four by the group's title.
+framework::TImage* EmblemPicture(QWidget* parent, resources::Emblem emblem, std::string_view part, int left,
+                                 int top) {
   auto* image = new framework::TImage(parent, left, top, 16, 16);
   image->SetPicture(resources::DrawEmblem(emblem));
+  framework::SetAccessibleText(image, "Symbol für " + std::string(part));
   return image;
 }
 
@@ -49,13 +54,13 @@ void TfrmMain::CreateSettingsControls() {
   QWidget* client = Client();
   grpIcons = new TGroupBox(client, "Sy&mbole", 8, 8, 297, 137);
   Label2 = new TLabel(grpIcons, "Informationen anzeigen zu folgenden Systemteilen:", 8, 16, 281, 13);
-  Image6 = EmblemPicture(grpIcons, resources::Emblem::Gear, 8, 40);
+  Image6 = EmblemPicture(grpIcons, resources::Emblem::Gear, "Systemresourcen", 8, 40);
   chkResInfo = new TCheckBox(grpIcons, "&Systemresourcen", 32, 40, 105, 17);
-  Image5 = EmblemPicture(grpIcons, resources::Emblem::Floppy, 8, 64);
+  Image5 = EmblemPicture(grpIcons, resources::Emblem::Floppy, "Auslagerungsdatei", 8, 64);
   chkSwapInfo = new TCheckBox(grpIcons, "&Auslagerungsdatei", 32, 64, 113, 17);
-  Image3 = EmblemPicture(grpIcons, resources::Emblem::MemoryChip, 8, 88);
+  Image3 = EmblemPicture(grpIcons, resources::Emblem::MemoryChip, "RAM-Auslastung", 8, 88);
   chkRAMInfo = new TCheckBox(grpIcons, "&RAM-Auslastung", 32, 88, 105, 17);
-  Image2 = EmblemPicture(grpIcons, resources::Emblem::Processor, 8, 112);
+  Image2 = EmblemPicture(grpIcons, resources::Emblem::Processor, "Prozessor(en)auslastung", 8, 112);
   chkCPUInfo = new TCheckBox(grpIcons, "&Prozessor(en)auslastung", 32, 112, 137, 17);
 
   grpInterval = new TGroupBox(client, "Andere &Einstellungen", 8, 152, 297, 153);
@@ -71,6 +76,8 @@ void TfrmMain::CreateSettingsControls() {
   udInterval->SetRange(kMinInterval, kMaxInterval);
   udInterval->SetIncrement(10);
   udInterval->SetThousands(true);
+  udInterval->SetArrowNames("Abfrage-Intervall erhöhen", "Abfrage-Intervall verringern");
+  SetAccessibleText(edtInterval, "Abfrage alle", "Millisekunden, von 50 bis 5.000, mit den Pfeiltasten in Schritten von 10");
   Label5 = new TLabel(grpInterval, "Millisekunden", 160, 51, 64, 13);
   chkAutoStart = new TCheckBox(grpInterval, "Beim Systems&tart Lumitrax starten", 8, 80, 233, 17);
   chkConvertValues = new TCheckBox(grpInterval, "&Größenangaben gegebenenfalls konvertieren", 8, 104, 233, 17);

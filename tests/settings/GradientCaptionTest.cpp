@@ -5,7 +5,11 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <ostream>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/Forms.h"
 #include "framework/GradientCaption.h"
@@ -175,5 +179,42 @@ TEST_F(CaptionOnForm, DraggingTheStripMovesTheWindow) {
   EXPECT_EQ(window->pos(), QPoint(130, 140));
   window->hide();
 }
+
+struct ReadingCase {
+  const char* name;
+  std::vector<std::pair<const char*, bool>> items;  // text, glued to the next
+  const char* reading;
+};
+
+void PrintTo(const ReadingCase& c, std::ostream* os) { *os << c.name; }
+
+class CaptionReading : public testing::TestWithParam<ReadingCase> {};
+
+// The caption as a reader says it, and as the window's title (WM_NAME) and
+// accessible name carry it.
+TEST_P(CaptionReading, LetterSpacedWordsClosedUpItemsApart) {
+  TForm form(nullptr);
+  auto* caption = form.Make<TGradientCaption>(form);
+  std::vector<framework::TCaptionItem> items;
+  for (const auto& [text, glued] : GetParam().items) {
+    caption->AddCaption(text, kGrey, glued);
+    items.push_back({text, {}, kGrey, glued});
+  }
+  EXPECT_EQ(framework::CaptionReadingText(items), GetParam().reading);
+  EXPECT_EQ(form.Window()->windowTitle(), QString::fromUtf8(GetParam().reading));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, CaptionReading,
+    testing::Values(ReadingCase{"TheSettingsWindow", {{"T O L V A R E K I N ", true}, {"Lumitrax", false}},
+                                "TOLVAREKIN Lumitrax"},
+                    ReadingCase{"GluedWordToWord", {{"Lumi", true}, {"trax", false}}, "Lumitrax"},
+                    ReadingCase{"NotGlued", {{"Lumitrax", false}, {"Info", false}}, "Lumitrax Info"},
+                    ReadingCase{"OrdinaryWordsKeepTheirBlanks", {{"Andere Einstellungen", false}},
+                                "Andere Einstellungen"},
+                    ReadingCase{"BlankItemsLeaveOneBlank", {{"A", false}, {"  ", false}, {"B", false}}, "A B"},
+                    ReadingCase{"SpacedButGluedOn", {{"L U M I", true}, {"trax", false}}, "LUMItrax"},
+                    ReadingCase{"NoItems", {}, ""}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The settings and the info window are centred by their own size every time,
+# whatever opened them. First the forms' X11 test on a bare X server, where a
+# stand-in window manager leaves Qt a frame of nothing before each showing;
+# then the program under icewm, its settings window opened 20 times by a
+# double-click on a tray icon and 20 times through the tray menu, the info
+# window 10 times through the menu (centred the first time, kept after).
+# Usage: tests/e2e/centred.sh path/to/build
+here=$(cd "$(dirname "$0")" && pwd)
+BUILD=$(readlink -f "${1:?usage: centred.sh path/to/build}")
+PROGRAM=$BUILD/lumitrax
+FORMS_TEST=$BUILD/tests/test_framework
+source "$here/lib.sh"
+trap 'exit 143' TERM INT  # the cleanup runs on the way out
+for tool in Xvfb icewm xdotool xwininfo xprop; do
+  command -v "$tool" >/dev/null || { echo "centred: missing $tool (scripts/install-deps.sh)"; exit 1; }
+done
+[ -x "$FORMS_TEST" ] || { echo "centred: $FORMS_TEST not built (-DLUMITRAX_TESTS=ON)"; exit 1; }
+
+mkdir -p "$E2E_TMP/bare"
+start_xvfb "$E2E_TMP/bare"
+started=$?
+E2E_PIDS+=("$XVFB_PID")
+((started == 0)) || exit 1
+forms_test() {
+  XDG_RUNTIME_DIR="$E2E_TMP/bare" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 timeout 120 \
+    "$FORMS_TEST" --gtest_filter='FormCentringOnX11.*' >"$E2E_TMP/bare/test.log" 2>&1 &&
+    grep -q '^\[  PASSED  \] 1 test' "$E2E_TMP/bare/test.log" && ! grep -q SKIPPED "$E2E_TMP/bare/test.log"
+}
+chmod 700 "$E2E_TMP/bare"
+check "centred: a form stays centred after a window manager left Qt a frame of nothing (20 showings)" forms_test ||
+  sed 's/^/#    /' "$E2E_TMP/bare/test.log"
+kill "$XVFB_PID"
+wait "$XVFB_PID" 2>/dev/null
+
+start_x
+SCREEN_W=1024 SCREEN_H=768
+dir=$(new_instance centred $'[Icons]\r\nIconCPU=1\r\nIconRAM=1\r\nIconSwap=1\r\nIconRes=1\r\n')
+start_program "$dir"
+pid=$APP_PID
+check "centred: four tray icons" wait_for 10 has_icon_count "$pid" 4 || exit 1
+icon=$(tray_icons "$pid" | head -n1)
+
+# centred_window: the program's one window stands in the middle of the screen.
+centred_window() {
+  local win x y w h
+  win=$(client_windows "$pid" | head -n1)
+  [ -n "$win" ] || return 1
+  read -r x y w h < <(window_geometry "$win")
+  [ -n "$h" ] || return 1
+  PLACE="$x,$y ${w}x$h"
+  ((x == (SCREEN_W - w) / 2 && y == (SCREEN_H - h) / 2))
+}
+# opens_centred HOW OPEN CLOSE TIMES: each time OPEN opens the window centred
+# and CLOSE closes it; names the first that was not.
+opens_centred() {
+  local i
+  for ((i = 1; i <= $4; i++)); do
+    PLACE=""
+    $2
+    if ! wait_for 5 has_client_window "$pid" || ! wait_for 2 centred_window; then
+      echo "#    $1, opening $i: the window is at ${PLACE:-nowhere}"
+      return 1
+    fi
+    $3
+    wait_for 5 no_client_window "$pid" || { echo "#    $1, opening $i: the window did not close"; return 1; }
+  done
+}
+by_double_click() { double_click_icon "$icon"; }
+# The menu's items: Einstellungen, Info über ..., a separator, Beenden.
+by_menu() { open_tray_menu "$pid" && xdotool key Down Return; }
+info_by_menu() { open_tray_menu "$pid" && xdotool key Down Down Return; }
+ok() { xdotool key Return; }
+check "centred: the settings window, opened by a double-click 20 times" opens_centred "double-click" by_double_click ok 20
+check "centred: the settings window, opened through the tray menu 20 times" opens_centred "menu" by_menu ok 20
+check "centred: the info window, opened through the tray menu 10 times" opens_centred "info" info_by_menu ok 10
+
+end_program "$pid"
+finish
