@@ -27,3 +27,5 @@ test_packages+=(gnome-shell gnome-shell-extension-appindicator)
 # more desktops: KDE Plasma (X11 and Wayland), LXQt, MATE, Cinnamon, waybar, lxpanel, tint2
 test_packages+=(plasma-desktop plasma-workspace kwin-x11 kwin-wayland qtwayland5 qml-module-org-kde-kitemmodels)
 test_packages+=(lxqt-panel openbox waybar tint2 mate-panel lxpanel libxres-dev cinnamon xapp-sn-watcher)
+# accessibility: the AT-SPI bus and its Python client
+test_packages+=(at-spi2-core python3-pyatspi)
