@@ -149,7 +149,7 @@ ev 't.key("Return")' >/dev/null
 check "OK closes it" wait_for 15 no_app_window
 
 # --- GNOME's menu, drawn from the exported one -----------------------------------------
-figures() { item_prop "$ITEM" ToolTip | sed -n "s/^('', @a(iiay) \[\], '\(.*\)', '')$/\1/p"; }
+figures() { item_prop "$ITEM" ToolTip | sed -n "s/^('', @a(iiay) \[\], '[^']*', '\(.*\)')$/\1/p"; }
 check "the menu is given back once the window closed" wait_for 10 eval '[ -n "$(menu_labels "$ITEM")" ]'
 ev "t.move($X, $Y)" >/dev/null; ev 't.click(3)' >/dev/null
 check "a right click opens GNOME's menu" wait_for 15 eval '[ "$(ev "t.menuOpen()")" = yes ]'

@@ -1,0 +1,48 @@
+#pragma once
+// The program's items go to the desktop's watcher one at a time, each once the
+// watcher has answered for the one before, in the order they were shown: hosts
+// that take several at the same instant drop some, and others list them in
+// whatever order they came.
+#include <functional>
+#include <vector>
+
+#include <QTimer>
+
+namespace framework {
+
+class SniRegistrationQueue {
+ public:
+  // Calls come in on one thread: the event loop's.
+  static SniRegistrationQueue& Instance();
+
+  // A registration starts with send and ends with Done (its answer, an error
+  // or its time-out). The lower rank goes first.
+  void Enqueue(const void* item, unsigned rank, std::function<void()> send);
+  void Remove(const void* item);
+  void Done(const void* item, bool accepted);
+
+  // Whether the watcher has failed a registration since it last took one: the
+  // items waiting then need not be waited for.
+  bool WatcherFailing() const { return failing_; }
+  void WatcherChanged() { failing_ = false; }
+
+  // Items that notice a watcher at about the same instant are gathered this
+  // long, so that the order holds.
+  static constexpr int kGatherMs = 50;
+
+ private:
+  SniRegistrationQueue();
+  void Next();
+
+  struct Waiting {
+    const void* item;
+    unsigned rank;
+    std::function<void()> send;
+  };
+  std::vector<Waiting> waiting_;
+  const void* inFlight_ = nullptr;
+  bool failing_ = false;
+  QTimer gather_;
+};
+
+}  // namespace framework
