@@ -15,9 +15,10 @@ SniRegistrationQueue::SniRegistrationQueue() {
   QObject::connect(&gather_, &QTimer::timeout, [this] { Next(); });
 }
 
-void SniRegistrationQueue::Enqueue(const void* item, unsigned rank, std::function<void()> send) {
+void SniRegistrationQueue::Enqueue(const void* item, unsigned rank, std::function<void()> send,
+                                   std::function<void()> changed) {
   Remove(item);
-  waiting_.push_back({item, rank, std::move(send)});
+  waiting_.push_back({item, rank, std::move(send), std::move(changed)});
   if (!inFlight_ && !gather_.isActive()) gather_.start();
 }
 
@@ -31,8 +32,13 @@ void SniRegistrationQueue::Remove(const void* item) {
 
 void SniRegistrationQueue::Done(const void* item, bool accepted) {
   if (inFlight_ != item) return;
+  const bool startsFailing = !accepted && !failing_;
   failing_ = !accepted;
   inFlight_ = nullptr;
+  if (startsFailing) {
+    const std::vector<Waiting> told = waiting_;
+    for (const Waiting& waiting : told) waiting.changed();
+  }
   Next();
 }
 

@@ -87,6 +87,10 @@ QString NewServiceName() {
   return QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(QCoreApplication::applicationPid()).arg(++count);
 }
 
+bool TimedOut(const QDBusError& error) {
+  return error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout || error.type() == QDBusError::TimedOut;
+}
+
 unsigned NextRank() {
   static unsigned rank = 0;
   return ++rank;
@@ -164,6 +168,10 @@ bool TStatusNotifierItem::Settling() const {
          !SniRegistrationQueue::Instance().WatcherFailing();
 }
 
+bool TStatusNotifierItem::WatcherAnswers() const {
+  return watcher_ == Watcher::Present && SniRegistrationQueue::Instance().WatcherAnswers();
+}
+
 void TStatusNotifierItem::AskForWatcher() {
   connect(Call(kBus, kBusPath, kBus, QStringLiteral("NameHasOwner"), {QString::fromLatin1(kStatusNotifierWatcher)}),
           &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
@@ -177,7 +185,6 @@ void TStatusNotifierItem::AskForWatcher() {
 void TStatusNotifierItem::SetWatcher(Watcher watcher) {
   const bool appeared = watcher == Watcher::Present;
   watcher_ = watcher;
-  watcherAnswered_ = true;
   drops_ = 0;
   retryMs_ = 0;
   retry_->stop();
@@ -280,7 +287,7 @@ void TStatusNotifierItem::Enqueue() {
   if (!shown_ || !connected_ || name_ != Name::Owned || watcher_ != Watcher::Present) return;
   ++attempt_;
   state_ = State::Queued;
-  SniRegistrationQueue::Instance().Enqueue(this, rank_, [this] { SendRegistration(); });
+  SniRegistrationQueue::Instance().Enqueue(this, rank_, [this] { SendRegistration(); }, [this] { Changed(); });
 }
 
 void TStatusNotifierItem::SendRegistration() {
@@ -291,8 +298,9 @@ void TStatusNotifierItem::SendRegistration() {
           &QDBusPendingCallWatcher::finished, this, [this, attempt](QDBusPendingCallWatcher* done) {
             if (attempt != attempt_) return;
             const bool accepted = !done->isError();
-            const QDBusError::ErrorType error = done->error().type();
-            watcherAnswered_ = error != QDBusError::NoReply && error != QDBusError::Timeout && error != QDBusError::TimedOut;
+            const bool answered = !TimedOut(done->error());
+            SniRegistrationQueue::Instance().SetWatcherAnswers(answered);
+            if (!answered) AskIfWatcherAnswers();
             SniRegistrationQueue::Instance().Done(this, accepted);
             if (accepted) {
               retryMs_ = 0;
@@ -304,6 +312,18 @@ void TStatusNotifierItem::SendRegistration() {
             }
           });
   Changed();
+}
+
+// A watcher that lets the registration run out of time may still answer
+// other calls (as Qt's own tray check makes them).
+void TStatusNotifierItem::AskIfWatcherAnswers() {
+  connect(Call(QString::fromLatin1(kStatusNotifierWatcher), kWatcherPath, QStringLiteral("org.freedesktop.DBus.Introspectable"),
+               QStringLiteral("Introspect"), {}),
+          &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+            if (watcher_ != Watcher::Present || TimedOut(done->error())) return;
+            SniRegistrationQueue::Instance().SetWatcherAnswers(true);
+            Changed();
+          });
 }
 
 void TStatusNotifierItem::SetState(State state) {

@@ -117,7 +117,7 @@ class TStatusNotifierItem : public QObject {
   bool WatcherAbsent() const { return connected_ && watcher_ == Watcher::Absent; }
   // A watcher is there and answered the item's last call to it (a refusal
   // too), rather than letting it run out of time.
-  bool WatcherAnswers() const { return watcher_ == Watcher::Present && watcherAnswered_; }
+  bool WatcherAnswers() const;
   bool Connected() const { return connected_; }
   // The name the watcher knows the item by.
   QString ServiceName() const { return serviceName_; }
@@ -175,6 +175,7 @@ class TStatusNotifierItem : public QObject {
   void ReleaseName();
   void Enqueue();
   void SendRegistration();
+  void AskIfWatcherAnswers();
   void SetState(State state);
   void RetryLater(int delayMs);
   void Changed();
@@ -194,7 +195,6 @@ class TStatusNotifierItem : public QObject {
   SniPixmapList pixmaps_;
   bool shown_ = false;
   bool connected_ = true;
-  bool watcherAnswered_ = true;
   Watcher watcher_ = Watcher::Unknown;
   Name name_ = Name::None;
   State state_ = State::Idle;
