@@ -86,10 +86,11 @@ own_bus silent
 side silent-watcher client watcher silent; watcher=$SIDE_PID
 wait_for 5 said silent-watcher ready
 start_logged silent
-sleep 8
-check "6: ticks on time with a silent watcher" ticks_every_second "$DIR/ticks.log" "$START" "$(date +%s)"
+check "6: the icons are in the XEmbed tray within 8 s" wait_for 8 four_icons
+# Past the bus's own 25-s time-out, where a call without its own limit ends.
+while (($(date +%s) < START + 30)); do sleep 0.5; done
+check "6: ticks on time with a silent watcher, 30 s" ticks_every_second "$DIR/ticks.log" "$START" "$(date +%s)"
 check "6: a host's GetLayout answered within 1 s" quick_answer 1000 "$(item_name "$APP_PID" 1)" /MenuBar com.canonical.dbusmenu GetLayout iias '[0, -1, []]'
-check "6: the icons are in the XEmbed tray" wait_for 5 four_icons
 check "6: SIGTERM ends it" ends_on_sigterm 5
 end_case "$watcher" "$BUS_PID"
 
@@ -160,10 +161,10 @@ start_logged killed
 taken_four() { [ "$(grep -c '^registered' "$E2E_TMP/killed-watcher.out")" -ge 4 ]; }
 check "8: the items go to the watcher first" wait_for 10 taken_four
 check "8: ... and not to the XEmbed tray" has_icon_count "$APP_PID" 0
-kill "$BUS_PID" "$watcher"
+kill "$BUS_PID"  # the watcher lives on, cut off
 check "8: once the bus is gone the icons are in the XEmbed tray" wait_for 5 four_icons
 check "8: ticks go on" bash -c 'sleep 3; [ -n "$(find "$1" -newermt "-1 second")" ]' _ "$DIR/ticks.log"
-end_case
+end_case "$watcher"
 
 echo "# 1-5: calls of a client and floods"
 own_bus flood
