@@ -12,6 +12,7 @@
 #include <QtEndian>
 
 #include "framework/SafeCall.h"
+#include "framework/SniRegistrationQueue.h"
 #include "framework/TrayPictures.h"
 
 namespace framework {
@@ -78,11 +79,32 @@ namespace {
 const QString kItemPath = QStringLiteral("/StatusNotifierItem");
 const QString kMenuPath = QStringLiteral("/MenuBar");
 const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
+const QString kBus = QStringLiteral("org.freedesktop.DBus");
+const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
 
 QString NewServiceName() {
   static int count = 0;
   return QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(QCoreApplication::applicationPid()).arg(++count);
 }
+
+bool TimedOut(const QDBusError& error) {
+  return error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout || error.type() == QDBusError::TimedOut;
+}
+
+unsigned NextRank() {
+  static unsigned rank = 0;
+  return ++rank;
+}
+
+// RequestName: never wait in a queue for the name, never give it up to one.
+constexpr uint kDoNotQueue = 4;
+constexpr uint kPrimaryOwner = 1;
+constexpr uint kAlreadyOwner = 4;
+// Tries at a fresh name before the connection's own (unique) name is used.
+constexpr int kNameTries = 3;
+constexpr int kFirstRetryMs = 2000;
+constexpr int kLastRetryMs = 60000;
+constexpr int kDropRetryMs = 1000;
 
 }  // namespace
 
@@ -92,33 +114,99 @@ TStatusNotifierItem::TStatusNotifierItem(QDBusConnection connection, Handlers ha
       handlers_(std::move(handlers)),
       serviceName_(NewServiceName()),
       menu_(new TDBusMenuExporter(this)),
-      watcher_(new QDBusServiceWatcher(QString::fromLatin1(kStatusNotifierWatcher), connection_,
-                                       QDBusServiceWatcher::WatchForOwnerChange, this)) {
+      watcherWatch_(new QDBusServiceWatcher(QString::fromLatin1(kStatusNotifierWatcher), connection_,
+                                            QDBusServiceWatcher::WatchForOwnerChange, this)),
+      retry_(new QTimer(this)) {
   RegisterStatusNotifierTypes();
   connection_.registerObject(kItemPath, this, QDBusConnection::ExportAllContents);
   connection_.registerObject(kMenuPath, menu_, QDBusConnection::ExportAllContents);
-  connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+  connect(watcherWatch_, &QDBusServiceWatcher::serviceOwnerChanged, this,
           [this](const QString&, const QString&, const QString& newOwner) {
-            if (newOwner.isEmpty()) WatcherGone();
-            else WatcherAppeared();
+            SetWatcher(newOwner.isEmpty() ? Watcher::Absent : Watcher::Present);
           });
-  if (QDBusConnectionInterface* bus = connection_.interface())
-    watcherPresent_ = bus->isServiceRegistered(QString::fromLatin1(kStatusNotifierWatcher));
   connection_.connect(QString::fromLatin1(kStatusNotifierWatcher), kWatcherPath, QString::fromLatin1(kStatusNotifierWatcher),
                       QStringLiteral("StatusNotifierItemUnregistered"), this, SLOT(ItemUnregistered(QString)));
+  connection_.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
+                      QStringLiteral("Disconnected"), this, SLOT(Disconnected()));
+  retry_->setSingleShot(true);
+  connect(retry_, &QTimer::timeout, this, [this] { Enqueue(); });
+  for (Gate* gate : {&activateGate_, &menuGate_}) {
+    gate->timer = new QTimer(this);
+    gate->timer->setSingleShot(true);
+    gate->timer->setInterval(kActivationGapMs);
+    connect(gate->timer, &QTimer::timeout, this, [gate] {
+      if (!gate->pending) return;
+      auto run = std::move(gate->pending);
+      gate->pending = nullptr;
+      gate->timer->start();
+      run();
+    });
+  }
+  AskForWatcher();
 }
 
 TStatusNotifierItem::~TStatusNotifierItem() {
-  if (ownsName_) connection_.unregisterService(serviceName_);
+  SniRegistrationQueue::Instance().Remove(this);
+  if (name_ != Name::None) ReleaseName();
   connection_.unregisterObject(kMenuPath);
   connection_.unregisterObject(kItemPath);
+}
+
+QDBusPendingCallWatcher* TStatusNotifierItem::Call(const QString& service, const QString& path, const QString& interface,
+                                                   const QString& method, const QVariantList& args) {
+  QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
+  call.setArguments(args);
+  auto* answer = new QDBusPendingCallWatcher(connection_.asyncCall(call, kCallTimeoutMs), this);
+  connect(answer, &QDBusPendingCallWatcher::finished, answer, &QObject::deleteLater);
+  return answer;
+}
+
+bool TStatusNotifierItem::Settling() const {
+  if (!shown_ || !connected_) return false;
+  if (watcher_ == Watcher::Unknown || name_ == Name::Requesting) return true;
+  return watcher_ == Watcher::Present && (state_ == State::Queued || state_ == State::Pending) &&
+         !SniRegistrationQueue::Instance().WatcherFailing();
+}
+
+bool TStatusNotifierItem::WatcherAnswers() const {
+  return watcher_ == Watcher::Present && SniRegistrationQueue::Instance().WatcherAnswers();
+}
+
+void TStatusNotifierItem::AskForWatcher() {
+  connect(Call(kBus, kBusPath, kBus, QStringLiteral("NameHasOwner"), {QString::fromLatin1(kStatusNotifierWatcher)}),
+          &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+            if (watcher_ != Watcher::Unknown) return;  // the owner change came first
+            const QDBusMessage reply = done->reply();
+            if (reply.type() != QDBusMessage::ReplyMessage) return SetWatcher(Watcher::Unanswered);
+            SetWatcher(reply.arguments().value(0).toBool() ? Watcher::Present : Watcher::Absent);
+          });
+}
+
+void TStatusNotifierItem::SetWatcher(Watcher watcher) {
+  const bool appeared = watcher == Watcher::Present;
+  watcher_ = watcher;
+  drops_ = 0;
+  retryMs_ = 0;
+  retry_->stop();
+  SniRegistrationQueue::Instance().WatcherChanged();
+  if (appeared) {
+    if (shown_ && name_ == Name::Owned) Enqueue();
+  } else {
+    SniRegistrationQueue::Instance().Remove(this);
+    ++attempt_;
+    state_ = State::Idle;
+  }
+  Changed();
 }
 
 void TStatusNotifierItem::SetIdentity(const QString& id, const QString& title) {
   id_ = id;
   if (title == title_) return;
   title_ = title;
-  if (shown_) emit NewTitle();
+  if (shown_) {
+    emit NewTitle();
+    emit NewToolTip();
+  }
 }
 
 void TStatusNotifierItem::SetIcon(const QIcon& icon) {
@@ -145,75 +233,155 @@ void TStatusNotifierItem::SetShown(bool shown) {
   if (shown == shown_) return;
   shown_ = shown;
   if (shown_) {
-    dropsAnswered_ = 0;
-    ownsName_ = connection_.registerService(serviceName_);
-    if (ownsName_ && watcherPresent_) Register();
+    rank_ = NextRank();
+    drops_ = 0;
+    retryMs_ = 0;
+    RequestName();
   } else {
-    if (ownsName_) connection_.unregisterService(serviceName_);
-    ownsName_ = false;
-    SetRegistered(false, false);
+    SniRegistrationQueue::Instance().Remove(this);
+    retry_->stop();
+    ++attempt_;
+    state_ = State::Idle;
+    if (name_ != Name::None) ReleaseName();
   }
+  Changed();
 }
 
-void TStatusNotifierItem::WatcherAppeared() {
-  watcherPresent_ = true;
-  dropsAnswered_ = 0;
-  if (shown_ && ownsName_) Register();
+// A name someone else holds (or queues for) is left to them: the next one is
+// tried, and at last the connection's own name, which nobody else can have.
+void TStatusNotifierItem::RequestName() {
+  if (serviceName_.startsWith(QLatin1Char(':'))) {
+    name_ = Name::Owned;
+    return Enqueue();
+  }
+  name_ = Name::Requesting;
+  const unsigned attempt = ++nameAttempt_;
+  connect(Call(kBus, kBusPath, kBus, QStringLiteral("RequestName"), {serviceName_, kDoNotQueue}), &QDBusPendingCallWatcher::finished,
+          this, [this, attempt](QDBusPendingCallWatcher* done) {
+            if (attempt != nameAttempt_) return;
+            const QDBusMessage reply = done->reply();
+            if (reply.type() != QDBusMessage::ReplyMessage) {
+              name_ = Name::None;  // no answer: the bus is of no use now
+              return Changed();
+            }
+            const uint result = reply.arguments().value(0).toUInt();
+            if (result != kPrimaryOwner && result != kAlreadyOwner) {
+              serviceName_ = ++nameTries_ < kNameTries ? NewServiceName() : connection_.baseService();
+              return RequestName();
+            }
+            name_ = Name::Owned;
+            if (!shown_) return ReleaseName();
+            Enqueue();
+            Changed();
+          });
+}
+
+void TStatusNotifierItem::ReleaseName() {
+  ++nameAttempt_;
+  if (name_ == Name::Owned && !serviceName_.startsWith(QLatin1Char(':')))
+    Call(kBus, kBusPath, kBus, QStringLiteral("ReleaseName"), {serviceName_});
+  name_ = Name::None;
+}
+
+void TStatusNotifierItem::Enqueue() {
+  if (!shown_ || !connected_ || name_ != Name::Owned || watcher_ != Watcher::Present) return;
+  ++attempt_;
+  state_ = State::Queued;
+  SniRegistrationQueue::Instance().Enqueue(this, rank_, [this] { SendRegistration(); }, [this] { Changed(); });
+}
+
+void TStatusNotifierItem::SendRegistration() {
+  const unsigned attempt = ++attempt_;
+  state_ = State::Pending;
+  connect(Call(QString::fromLatin1(kStatusNotifierWatcher), kWatcherPath, QString::fromLatin1(kStatusNotifierWatcher),
+               QStringLiteral("RegisterStatusNotifierItem"), {serviceName_}),
+          &QDBusPendingCallWatcher::finished, this, [this, attempt](QDBusPendingCallWatcher* done) {
+            if (attempt != attempt_) return;
+            const bool accepted = !done->isError();
+            const bool answered = !TimedOut(done->error());
+            SniRegistrationQueue::Instance().SetWatcherAnswers(answered);
+            if (!answered) AskIfWatcherAnswers();
+            SniRegistrationQueue::Instance().Done(this, accepted);
+            if (accepted) {
+              retryMs_ = 0;
+              SetState(State::Accepted);
+            } else {
+              SetState(State::Refused);
+              retryMs_ = retryMs_ ? std::min(retryMs_ * 2, kLastRetryMs) : kFirstRetryMs;
+              RetryLater(retryMs_);
+            }
+          });
+  Changed();
+}
+
+// A watcher that lets the registration run out of time may still answer
+// other calls (as Qt's own tray check makes them).
+void TStatusNotifierItem::AskIfWatcherAnswers() {
+  connect(Call(QString::fromLatin1(kStatusNotifierWatcher), kWatcherPath, QStringLiteral("org.freedesktop.DBus.Introspectable"),
+               QStringLiteral("Introspect"), {}),
+          &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
+            if (watcher_ != Watcher::Present || TimedOut(done->error())) return;
+            SniRegistrationQueue::Instance().SetWatcherAnswers(true);
+            Changed();
+          });
+}
+
+void TStatusNotifierItem::SetState(State state) {
+  state_ = state;
+  Changed();
+}
+
+void TStatusNotifierItem::RetryLater(int delayMs) {
+  if (shown_ && connected_ && watcher_ == Watcher::Present) retry_->start(delayMs);
 }
 
 // GNOME's AppIndicator extension drops an item that registers while the
 // extension, just enabled, is still setting up the same item found by its own
 // search of the bus; a host may drop an item for other passing reasons too.
 // An item that is still shown registers again, a few times at most, so that a
-// host that keeps refusing it is not asked forever.
+// watcher that keeps dropping it leaves it to the XEmbed tray.
 void TStatusNotifierItem::ItemUnregistered(const QString& item) {
   const QString name = item.section(QLatin1Char('@'), 0, 0).section(QLatin1Char('/'), 0, 0);
   if (name != serviceName_ && name != connection_.baseService()) return;
-  if (!shown_ || !ownsName_ || !watcherPresent_ || dropsAnswered_ >= 5) return;
-  ++dropsAnswered_;
-  QTimer::singleShot(1000, this, [this] {
-    if (shown_ && ownsName_ && watcherPresent_) Register();
-  });
+  if (!shown_ || state_ != State::Accepted) return;
+  SetState(State::Refused);
+  if (drops_ >= kDropsAnswered) return;
+  ++drops_;
+  RetryLater(kDropRetryMs);
 }
 
-void TStatusNotifierItem::WatcherGone() {
-  watcherPresent_ = false;
-  SetRegistered(false, false);
+// The bus went away: no host can reach the item again through it.
+void TStatusNotifierItem::Disconnected() {
+  if (!connected_) return;
+  connected_ = false;
+  SniRegistrationQueue::Instance().Remove(this);
+  retry_->stop();
+  Changed();
 }
 
-void TStatusNotifierItem::Register() {
-  const unsigned attempt = ++attempt_;
-  QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kStatusNotifierWatcher), kWatcherPath,
-                                                     QString::fromLatin1(kStatusNotifierWatcher),
-                                                     QStringLiteral("RegisterStatusNotifierItem"));
-  call << serviceName_;
-  auto* answer = new QDBusPendingCallWatcher(connection_.asyncCall(call), this);
-  connect(answer, &QDBusPendingCallWatcher::finished, this, [this, attempt](QDBusPendingCallWatcher* done) {
-    done->deleteLater();
-    if (attempt != attempt_ || !shown_) return;
-    SetRegistered(!done->isError(), false);
-  });
-  SetRegistered(false, true);
+void TStatusNotifierItem::Changed() {
+  if (handlers_.stateChanged) handlers_.stateChanged();
 }
 
-void TStatusNotifierItem::SetRegistered(bool registered, bool pending) {
-  if (!registered && !pending) ++attempt_;  // an answer still on its way is stale now
-  const bool before = Hosted();
-  registered_ = registered;
-  pending_ = pending;
-  if (Hosted() != before && handlers_.hostedChanged) handlers_.hostedChanged();
+void TStatusNotifierItem::Pass(Gate& gate, std::function<void()> run) {
+  if (gate.timer->isActive()) {
+    gate.pending = std::move(run);
+    return;
+  }
+  gate.timer->start();
+  QTimer::singleShot(0, this, std::move(run));
 }
 
 // The host's calls are answered at once; what they start runs next, so that a
 // modal window it opens does not hold the host's call.
 void TStatusNotifierItem::Activate(int, int) {
-  QTimer::singleShot(0, this, [this] {
+  Pass(activateGate_, [this] {
     if (handlers_.activate) SafeCall(handlers_.activate);
   });
 }
 
 void TStatusNotifierItem::ContextMenu(int x, int y) {
-  QTimer::singleShot(0, this, [this, x, y] {
+  Pass(menuGate_, [this, x, y] {
     if (handlers_.contextMenu) SafeCall([this, x, y] { handlers_.contextMenu(QPoint(x, y)); });
   });
 }

@@ -3,9 +3,14 @@
 // XFCE panel, GNOME's AppIndicator extension and the Wayland bars host them.
 // Each item has a connection of its own, so that every item can own its bus
 // name and serve the fixed paths /StatusNotifierItem and /MenuBar. While shown
-// it owns that name and is registered with the desktop's watcher, again each
-// time a watcher appears (a panel started late or restarted); hidden, it gives
-// the name up, which takes it out of every host.
+// it owns that name (a fresh one if another process holds it, never queued
+// for) and is registered with the desktop's watcher, again each time a watcher
+// appears (a panel started late or restarted); hidden, it gives the name up,
+// which takes it out of every host.
+//
+// Nothing here waits for the bus: every call goes out asynchronously with a
+// short time-out, and what a host or the watcher sends is answered at once; a
+// flood of activations is passed on at most once a second.
 #include <functional>
 
 #include <QDBusArgument>
@@ -16,10 +21,13 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QVariantList>
 
 #include "framework/DBusMenu.h"
 
+class QDBusPendingCallWatcher;
 class QDBusServiceWatcher;
+class QTimer;
 
 namespace framework {
 
@@ -73,8 +81,17 @@ class TStatusNotifierItem : public QObject {
   struct Handlers {
     std::function<void()> activate;                    // the host's primary action
     std::function<void(const QPoint&)> contextMenu;    // the host asks for the item's menu
-    std::function<void()> hostedChanged;
+    std::function<void()> stateChanged;                // Hosted, Settling, WatcherPresent or Connected
   };
+
+  // Each call to the bus gives up after this long.
+  static constexpr int kCallTimeoutMs = 2000;
+  // Activations and menu requests pass at most once in this long; those in
+  // between make one more at its end.
+  static constexpr int kActivationGapMs = 1000;
+  // A host that drops the live item gets it again this often at most, until
+  // another watcher comes.
+  static constexpr int kDropsAnswered = 5;
 
   // connection: a connection of this item's own to the session bus.
   TStatusNotifierItem(QDBusConnection connection, Handlers handlers, QObject* parent = nullptr);
@@ -88,9 +105,21 @@ class TStatusNotifierItem : public QObject {
   void SetMenu(TPopupMenu* menu) { menu_->SetMenu(menu); }
   void SetShown(bool shown);
 
-  // Whether a watcher has taken the item, or is about to (its answer pending).
-  bool Hosted() const { return shown_ && (registered_ || pending_); }
-  bool WatcherPresent() const { return watcherPresent_; }
+  // Shown and taken by the watcher, and neither dropped by it nor cut off from
+  // the bus since.
+  bool Hosted() const { return shown_ && connected_ && state_ == State::Accepted; }
+  // Shown and on its way to a watcher that has not failed it: the watcher's
+  // presence or the name not known yet, or the registration waiting its turn
+  // or its answer (each bounded by kCallTimeoutMs).
+  bool Settling() const;
+  bool WatcherPresent() const { return watcher_ == Watcher::Present; }
+  // Known to have no watcher (and so no host) on a bus that answers.
+  bool WatcherAbsent() const { return connected_ && watcher_ == Watcher::Absent; }
+  // A watcher is there and answered the item's last call to it (a refusal
+  // too), rather than letting it run out of time.
+  bool WatcherAnswers() const;
+  bool Connected() const { return connected_; }
+  // The name the watcher knows the item by.
   QString ServiceName() const { return serviceName_; }
 
   QString Category() const { return QStringLiteral("Hardware"); }
@@ -103,7 +132,8 @@ class TStatusNotifierItem : public QObject {
   bool ItemIsMenu() const { return false; }
   SniPixmapList IconPixmap() const { return pixmaps_; }
   SniPixmapList NoPixmaps() const { return {}; }
-  SniToolTip ToolTip() const { return {{}, {}, toolTip_, {}}; }
+  // Hosts show the title (bold, or alone) above the figures.
+  SniToolTip ToolTip() const { return {{}, {}, title_, toolTip_}; }
 
  public slots:
   void Activate(int x, int y);
@@ -122,30 +152,58 @@ class TStatusNotifierItem : public QObject {
 
  private slots:
   void ItemUnregistered(const QString& item);
+  void Disconnected();
 
  private:
-  void WatcherAppeared();
-  void WatcherGone();
-  void Register();
-  void SetRegistered(bool registered, bool pending);
+  enum class Watcher { Unknown, Present, Absent, Unanswered };
+  enum class Name { None, Requesting, Owned };
+  enum class State { Idle, Queued, Pending, Accepted, Refused };
+
+  // One pass of a flood-proof gate: the first call runs at once, later ones
+  // within the gap collapse into one at its end.
+  struct Gate {
+    QTimer* timer = nullptr;
+    std::function<void()> pending;
+  };
+  void Pass(Gate& gate, std::function<void()> run);
+
+  QDBusPendingCallWatcher* Call(const QString& service, const QString& path, const QString& interface, const QString& method,
+                                const QVariantList& args);
+  void AskForWatcher();
+  void SetWatcher(Watcher watcher);
+  void RequestName();
+  void ReleaseName();
+  void Enqueue();
+  void SendRegistration();
+  void AskIfWatcherAnswers();
+  void SetState(State state);
+  void RetryLater(int delayMs);
+  void Changed();
 
   QDBusConnection connection_;
   Handlers handlers_;
-  QString serviceName_;
+  QString serviceName_;  // the name registered: a well-known one, or at last the connection's own
   TDBusMenuExporter* menu_;
-  QDBusServiceWatcher* watcher_;
+  QDBusServiceWatcher* watcherWatch_;
+  QTimer* retry_;
+  Gate activateGate_;
+  Gate menuGate_;
   QString id_;
   QString title_;
   QString toolTip_;
   qint64 iconKey_ = 0;
   SniPixmapList pixmaps_;
   bool shown_ = false;
-  bool ownsName_ = false;
-  bool watcherPresent_ = false;
-  bool registered_ = false;
-  bool pending_ = false;
-  unsigned attempt_ = 0;  // tells a stale answer from the one awaited
-  int dropsAnswered_ = 0;  // re-registrations after a host dropped the live item
+  bool connected_ = true;
+  Watcher watcher_ = Watcher::Unknown;
+  Name name_ = Name::None;
+  State state_ = State::Idle;
+  unsigned rank_ = 0;       // when it was last shown: the order of registration
+  unsigned attempt_ = 0;    // tells a stale answer from the one awaited
+  unsigned nameAttempt_ = 0;
+  int nameTries_ = 0;
+  int drops_ = 0;           // drops answered since the watcher came
+  int retryMs_ = 0;         // the wait before the next try at a failing watcher
 };
 
 void RegisterStatusNotifierTypes();

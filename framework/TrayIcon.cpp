@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QDBusConnection>
+#include <QGuiApplication>
 #include <QSystemTrayIcon>
 
 #include "framework/Menus.h"
@@ -17,11 +18,22 @@ QString TrayToolTip(std::string_view hint) {
 
 namespace {
 
-// Each item needs a connection of its own (see StatusNotifierItem.h).
+// Each item needs a connection of its own (see StatusNotifierItem.h). The
+// program's start has made sure that the bus answers, so this does not hang.
 QDBusConnection OwnSessionConnection() {
   static int count = 0;
   return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("lumitrax-tray-%1").arg(++count));
 }
+
+// Qt chooses its tray protocol once, when the first QSystemTrayIcon is made:
+// where a watcher's name is owned it asks that watcher, waiting for the answer
+// on this thread. So the first one is made only while no watcher is there, or
+// the watcher answers calls, or the bus is gone; the choice then holds for
+// every later one. (Where the watcher answers that it has a host, Qt's icon
+// goes to that watcher, as a plain Qt tray program's would.)
+bool qtTrayChosen = false;
+
+bool XEmbedCanExist() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 }  // namespace
 
@@ -32,11 +44,7 @@ TRxTrayIcon::TRxTrayIcon(TComponent* owner) : TComponent(owner) {
     TStatusNotifierItem::Handlers handlers;
     handlers.activate = [this] { DoubleClick(); };
     handlers.contextMenu = [this](const QPoint& pos) { ContextClick(pos.isNull() ? QCursor::pos() : pos); };
-    handlers.hostedChanged = [this] {
-      if (sni_->Hosted()) watcherGrace_.stop();
-      else if (IsShown() && !sni_->WatcherPresent()) watcherGrace_.start();
-      UpdateVisibility();
-    };
+    handlers.stateChanged = [this] { SniStateChanged(); };
     sni_ = std::make_unique<TStatusNotifierItem>(bus, std::move(handlers));
   }
   watcherGrace_.setSingleShot(true);
@@ -49,6 +57,15 @@ TRxTrayIcon::~TRxTrayIcon() {
   if (!busName_.isEmpty()) QDBusConnection::disconnectFromBus(busName_);
 }
 
+// A watcher that vanishes from a hosted item is given a moment to come back (a
+// panel restarting) before the XEmbed tray takes the icon.
+void TRxTrayIcon::SniStateChanged() {
+  const bool hosted = sni_->Hosted();
+  if (hosted || !sni_->Connected()) watcherGrace_.stop();
+  else if (wasHosted_ && !sni_->WatcherPresent()) watcherGrace_.start();
+  wasHosted_ = hosted;
+  UpdateVisibility();
+}
 void TRxTrayIcon::SetActive(bool active) {
   active_ = active;
   UpdateVisibility();
@@ -87,14 +104,17 @@ void TRxTrayIcon::SetIdentity(std::string_view id, std::string_view title) {
 void TRxTrayIcon::UpdateVisibility() {
   const bool show = IsShown();
   if (sni_) sni_->SetShown(show);
-  // While a watcher hosts the item, or has just gone, the XEmbed icon stays away.
-  const bool viaDBus = sni_ && (sni_->Hosted() || watcherGrace_.isActive());
-  ShowXEmbed(show && !viaDBus);
+  // While a watcher hosts the item, is about to, or has just gone, the XEmbed
+  // icon stays away; where XEmbed cannot exist the item waits for a watcher.
+  const bool viaDBus = sni_ && sni_->Connected() && (sni_->Hosted() || sni_->Settling() || watcherGrace_.isActive());
+  ShowXEmbed(show && !viaDBus && XEmbedCanExist());
 }
 
 void TRxTrayIcon::ShowXEmbed(bool show) {
   if (!tray_) {
     if (!show) return;
+    if (!qtTrayChosen && sni_ && sni_->Connected() && !sni_->WatcherAbsent() && !sni_->WatcherAnswers()) return;
+    qtTrayChosen = true;
     tray_ = std::make_unique<QSystemTrayIcon>();
     tray_->setIcon(icon_);
     tray_->setToolTip(toolTip_);

@@ -6,8 +6,11 @@
 // It goes to whichever tray the desktop has, and follows it while running: a
 // StatusNotifierItem over D-Bus while a watcher takes it (the host's primary
 // action is the double-click there, and the menu is exported for hosts that
-// draw it), else an XEmbed icon. The XEmbed icon is made only once it is
-// needed: Qt picks its own tray protocol for good when the first one is made.
+// draw it), else an XEmbed icon: when there is no watcher, when it refuses or
+// drops the item or does not answer, and when the bus goes away. The XEmbed
+// icon is made only once it is needed: Qt picks its own tray protocol for good
+// when the first one is made. On Wayland, which has no XEmbed, the item waits
+// for a watcher.
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,6 +66,7 @@ class TRxTrayIcon : public TComponent {
   virtual void ForwardToolTip(const QString& toolTip);
 
  private:
+  void SniStateChanged();
   void UpdateVisibility();
   void ShowXEmbed(bool show);
 
@@ -70,6 +74,7 @@ class TRxTrayIcon : public TComponent {
   std::unique_ptr<TStatusNotifierItem> sni_;  // none without a session bus
   std::unique_ptr<QSystemTrayIcon> tray_;     // made when first needed
   QTimer watcherGrace_;
+  bool wasHosted_ = false;
   bool active_ = true;
   QIcon icon_;
   std::string hint_;

@@ -76,6 +76,7 @@ main_lane() {
 hosts_lane() {
   local status=0
   phase "StatusNotifierItem: xfce4-panel" as_user tests/e2e/sni-xfce.sh build/lumitrax || status=1
+  phase "hostile session bus" as_user tests/e2e/hostile-bus.sh build/lumitrax || status=1
   phase "StatusNotifierItem: sway, Wayland" as_user tests/e2e/sni-sway.sh build/lumitrax || status=1
   phase "StatusNotifierItem: GNOME Shell" as_user tests/e2e/sni-gnome.sh build/lumitrax || status=1
   phase "StatusNotifierItem: LXQt" as_user tests/e2e/sni-lxqt.sh build/lumitrax || status=1

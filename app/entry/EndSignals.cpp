@@ -24,12 +24,33 @@ constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // must never write into a descriptor number that has been reused since.
 int signalPipe[2] = {-1, -1};
 volatile std::sig_atomic_t signalPending = 0;
+volatile std::sig_atomic_t firstSignal = 0;
 std::atomic<bool> installed{false};
 
+// The event loop normally ends the program well within this; one held up in a
+// call that never returns is ended as the signal's default would.
+constexpr unsigned kEndGraceSeconds = 10;
+
+void OnGraceOver(int) {
+  struct sigaction fallback = {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  ::sigaction(firstSignal, &fallback, nullptr);
+  ::raise(firstSignal);
+}
+
 // Only async-signal-safe work here; errno belongs to the code interrupted.
-void OnSignal(int) {
+void OnSignal(int signal) {
   const int savedErrno = errno;
   signalPending = 1;
+  if (!firstSignal) {
+    firstSignal = signal;
+    struct sigaction grace = {};
+    grace.sa_handler = OnGraceOver;
+    sigemptyset(&grace.sa_mask);
+    ::sigaction(SIGALRM, &grace, nullptr);
+    ::alarm(kEndGraceSeconds);
+  }
   if (signalPipe[1] >= 0) {
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);

@@ -1,5 +1,6 @@
 #pragma once
-// SIGTERM, SIGINT and SIGHUP turned into a call on the event loop's thread.
+// SIGTERM, SIGINT and SIGHUP turned into a call on the event loop's thread. A
+// program still running ten seconds after the first one ends as by default.
 #include <functional>
 #include <memory>
 

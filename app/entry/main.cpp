@@ -2,11 +2,13 @@
 // and the message loop runs until the program is asked to end.
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include <QApplication>
 
 #include "app/entry/DisplayCheck.h"
 #include "app/entry/EndSignals.h"
+#include "app/entry/SessionBusProbe.h"
 #include "app/main/untMain.h"
 #include "framework/Actions.h"
 #include "framework/Application.h"
@@ -31,6 +33,12 @@ int main(int argc, char** argv) {
   // descriptors, so the signals' channel cannot take one of them, and after the
   // display check, which a signal must still be able to cut short.
   lumitrax::EndSignals endSignals;
+  // Before Qt, whose accessibility bridge and tray would wait on a bus that
+  // does not answer; without one the icons go to the XEmbed tray.
+  if (const auto problem = lumitrax::SessionBusProblem(lumitrax::SessionBusAddress(), std::chrono::milliseconds(2000))) {
+    std::fprintf(stderr, "lumitrax: %s; die Symbole kommen ohne ihn aus\n", problem->c_str());
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", lumitrax::kNoSessionBus, 1);
+  }
   QApplication qtApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   framework::UseDialogFontThroughout();

@@ -85,11 +85,12 @@ TfrmMain::TfrmMain(const platform::Services& services)
     icon->SetPopupMenu(mnuPopMain);
     icon->SetOnDblClick([this] { actOptionsExecute(); });
   }
-  // Trays that tell items apart (and screen readers) name each by these.
-  imgTraySwap->SetIdentity("lumitrax-swap", "Lumitrax – Auslagerungsdatei");
-  imgTrayRes->SetIdentity("lumitrax-res", "Lumitrax – Systemresourcen");
-  imgTrayRAM->SetIdentity("lumitrax-ram", "Lumitrax – Hauptspeicher");
-  imgTrayCPU->SetIdentity("lumitrax-cpu", "Lumitrax – Prozessor");
+  // Trays that tell items apart (and screen readers) name each by these; the
+  // part comes first, so that a list cut short still tells them apart.
+  imgTraySwap->SetIdentity("lumitrax-swap", "Auslagerungsdatei – Lumitrax");
+  imgTrayRes->SetIdentity("lumitrax-res", "Systemresourcen – Lumitrax");
+  imgTrayRAM->SetIdentity("lumitrax-ram", "Hauptspeicher – Lumitrax");
+  imgTrayCPU->SetIdentity("lumitrax-cpu", "Prozessor – Lumitrax");
 
   appMain = Loading(Make<TAppEx>(services_));
   appMain->SetShowOnTaskBar(false);

@@ -136,10 +136,10 @@ start_program first
 check "four items register with the panel's watcher" wait_for 10 has_items 4
 check "the four items have four distinct Ids (lumitrax-swap, -res, -ram, -cpu)" four_distinct_ids
 titles=$(for s in $(item_names); do echo "$(item_prop "$s" Id) $(item_prop "$s" Title)"; done | sort)
-check_eq "each item has its own title" "'lumitrax-cpu' 'Lumitrax – Prozessor'
-'lumitrax-ram' 'Lumitrax – Hauptspeicher'
-'lumitrax-res' 'Lumitrax – Systemresourcen'
-'lumitrax-swap' 'Lumitrax – Auslagerungsdatei'" "$titles"
+check_eq "each item has its own title" "'lumitrax-cpu' 'Prozessor – Lumitrax'
+'lumitrax-ram' 'Hauptspeicher – Lumitrax'
+'lumitrax-res' 'Systemresourcen – Lumitrax'
+'lumitrax-swap' 'Auslagerungsdatei – Lumitrax'" "$titles"
 ITEM=$(item_names | head -1)
 # the exported menu: the figures (for hosts without tooltips), a separator, the tray menu
 tray_menu() { menu_labels "$ITEM" | cut -d'|' -f3-; }

@@ -9,25 +9,53 @@
 #include <QMenu>
 #include <QProcess>
 #include <QTest>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QDBusContext>
 
 #include "framework/Actions.h"
 #include "framework/DBusMenu.h"
 #include "framework/Menus.h"
 #include "framework/StatusNotifierItem.h"
 #include "framework/TrayPictures.h"
+#include "framework/SniRegistrationQueue.h"
 #include "support/TempDir.h"
 
 namespace {
 
-class FakeWatcher : public QObject {
+// A stand-in for the desktop's watcher: it takes items at once, after a
+// while, never (no answer at all), or takes and drops each one.
+class FakeWatcher : public QObject, protected QDBusContext {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
 
  public:
+  enum class Mode { Take, Silent, Drop };
+  Mode mode = Mode::Take;
+  int answerAfterMs = 0;
   QStringList registered;
+  int unanswered = 0;  // calls still waiting for their answer
+  int mostUnanswered = 0;
 
  public slots:
-  void RegisterStatusNotifierItem(const QString& service) { registered.push_back(service); }
+  void RegisterStatusNotifierItem(const QString& service) {
+    registered.push_back(service);
+    if (mode == Mode::Silent) {
+      setDelayedReply(true);
+      return;
+    }
+    if (mode == Mode::Drop) {
+      QTimer::singleShot(10, this, [this, service] { emit StatusNotifierItemUnregistered(service); });
+      return;
+    }
+    if (answerAfterMs == 0) return;
+    setDelayedReply(true);
+    mostUnanswered = std::max(mostUnanswered, ++unanswered);
+    QTimer::singleShot(answerAfterMs, this, [this, reply = message().createReply(), bus = connection()] {
+      --unanswered;
+      bus.send(reply);
+    });
+  }
 
  signals:
   void StatusNotifierItemUnregistered(const QString& item);
@@ -88,8 +116,9 @@ class StatusNotifierTest : public testing::Test {
   void StopWatcher() { watcherBus_.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher")); }
   void MakeItem() {
     item_ = std::make_unique<framework::TStatusNotifierItem>(Connect("item"), handlers_);
-    item_->SetIdentity(QStringLiteral("lumitrax-ram"), QStringLiteral("Lumitrax – Hauptspeicher"));
+    item_->SetIdentity(QStringLiteral("lumitrax-ram"), QStringLiteral("Hauptspeicher – Lumitrax"));
   }
+  QString Owner(const QString& name) { return host_.interface()->serviceOwner(name).value(); }
   // A call from the host's side; the item answers from this same thread, so
   // the call must not block it.
   QDBusMessage Call(const QString& path, const QString& interface, const QString& method, const QVariantList& args) {
@@ -188,13 +217,14 @@ TEST_F(StatusNotifierTest, TellsHostsWhoItIs) {
   item_->SetToolTip(QStringLiteral("RAM: 25 % frei (32 MB von 128 MB)"));
   item_->SetShown(true);
   EXPECT_EQ(Property("Id").toString(), "lumitrax-ram");
-  EXPECT_EQ(Property("Title").toString(), "Lumitrax – Hauptspeicher");
+  EXPECT_EQ(Property("Title").toString(), "Hauptspeicher – Lumitrax");
   EXPECT_EQ(Property("Category").toString(), "Hardware");
   EXPECT_EQ(Property("Status").toString(), "Active");
   EXPECT_FALSE(Property("ItemIsMenu").toBool()) << "else hosts show the menu instead of activating";
   EXPECT_EQ(qdbus_cast<QDBusObjectPath>(Property("Menu")).path(), "/MenuBar");
   const auto tip = qdbus_cast<framework::SniToolTip>(Property("ToolTip"));
-  EXPECT_EQ(tip.title, "RAM: 25 % frei (32 MB von 128 MB)");
+  EXPECT_EQ(tip.title, "Hauptspeicher – Lumitrax") << "hosts show the title in bold, or alone";
+  EXPECT_EQ(tip.description, "RAM: 25 % frei (32 MB von 128 MB)");
 }
 
 TEST_F(StatusNotifierTest, SignalsOnlyARealChange) {
@@ -212,7 +242,7 @@ TEST_F(StatusNotifierTest, SignalsOnlyARealChange) {
     item_->SetIcon(red);
     item_->SetIcon(framework::CrispTrayIcon(Filled(qRgb(255, 0, 0))));  // a new icon, the same picture
     item_->SetToolTip(QStringLiteral("CPU: 10 %"));
-    item_->SetIdentity(QStringLiteral("lumitrax-ram"), QStringLiteral("Lumitrax – Hauptspeicher"));
+    item_->SetIdentity(QStringLiteral("lumitrax-ram"), QStringLiteral("Hauptspeicher – Lumitrax"));
   }
   item_->SetIcon(framework::CrispTrayIcon(Filled(qRgb(0, 0, 255))));
   item_->SetToolTip(QStringLiteral("CPU: 20 %"));
@@ -277,6 +307,145 @@ TEST_F(StatusNotifierTest, ExportsTheMenuWhileAttachedAndRunsItsItems) {
   Call(path, sni, QStringLiteral("Activate"), {10, 10});
   EXPECT_TRUE(QTest::qWaitFor([&] { return activated == 1; }, 1000));
   EXPECT_EQ(ran.size(), 1u);
+}
+
+// Only the watcher's answer makes an item hosted: one that never answers
+// leaves it to the XEmbed tray once the call's time is up, one that refuses or
+// keeps dropping it too.
+struct UnwillingCase {
+  const char* name;
+  FakeWatcher::Mode mode;
+  int waitMs;      // by when the item must have given up on the watcher
+  int laterMs;     // how long it is watched after that
+  int mostTries;   // registrations the watcher may see in all
+};
+
+class UnwillingWatcherTest : public StatusNotifierTest, public testing::WithParamInterface<UnwillingCase> {};
+
+TEST_P(UnwillingWatcherTest, ItemIsNeverHostedAndStopsWaiting) {
+  watcher_.mode = GetParam().mode;
+  StartWatcher();
+  bool everHosted = false;
+  handlers_.stateChanged = [&] { everHosted = everHosted || (item_ && item_->Hosted()); };
+  item_ = std::make_unique<framework::TStatusNotifierItem>(Connect("item"), handlers_);
+  item_->SetShown(true);
+  EXPECT_TRUE(item_->Settling()) << "on its way: the XEmbed icon waits";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher_.registered.isEmpty(); }, 2000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !item_->Settling() && !item_->Hosted(); }, GetParam().waitMs));
+  QTest::qWait(GetParam().laterMs);
+  EXPECT_FALSE(item_->Hosted());
+  EXPECT_FALSE(item_->Settling()) << "once failed, the watcher is not waited for again";
+  EXPECT_LE(watcher_.registered.size(), GetParam().mostTries);
+  if (GetParam().mode == FakeWatcher::Mode::Silent) EXPECT_FALSE(everHosted) << "a registration on its way counted as hosted";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Watchers, UnwillingWatcherTest,
+    testing::Values(UnwillingCase{"Silent", FakeWatcher::Mode::Silent, framework::TStatusNotifierItem::kCallTimeoutMs + 1000, 2500, 3},
+                    UnwillingCase{"DropsEachItem", FakeWatcher::Mode::Drop,
+                                  1000, (framework::TStatusNotifierItem::kDropsAnswered + 2) * 1200,
+                                  framework::TStatusNotifierItem::kDropsAnswered + 1}),
+    [](const testing::TestParamInfo<UnwillingCase>& info) { return std::string(info.param.name); });
+
+// A name another process holds, or waits for, is never the item's: it takes
+// another, and hides and shows without handing its name on.
+TEST_F(StatusNotifierTest, TakesNoNameAnotherProcessHoldsOrWaitsFor) {
+  StartWatcher();
+  MakeItem();
+  QDBusConnection squatter = Connect("squatter");
+  const QString wanted = item_->ServiceName();
+  ASSERT_TRUE(squatter.registerService(wanted));
+  item_->SetShown(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item_->Hosted(); }, 2000));
+  EXPECT_NE(item_->ServiceName(), wanted);
+  const QString own = Owner(item_->ServiceName());
+  EXPECT_NE(own, squatter.baseService());
+  EXPECT_EQ(watcher_.registered, QStringList{item_->ServiceName()});
+
+  // Another waits in the queue for the item's name: hidden and shown again,
+  // the item registers a name that is still its own.
+  QDBusConnection queued = Connect("queued");
+  queued.interface()->registerService(item_->ServiceName(), QDBusConnectionInterface::QueueService,
+                                      QDBusConnectionInterface::DontAllowReplacement);
+  item_->SetShown(false);
+  item_->SetShown(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item_->Hosted(); }, 2000));
+  EXPECT_EQ(Owner(item_->ServiceName()), own) << "registered a name owned by another process";
+  EXPECT_EQ(Owner(watcher_.registered.back()), own);
+}
+
+// Items register one at a time, each once the watcher has answered for the one
+// before, in the order they were shown: at start and after a panel restart.
+TEST_F(StatusNotifierTest, ItemsRegisterOneAfterAnotherInTheOrderShown) {
+  watcher_.answerAfterMs = 150;
+  StartWatcher();
+  std::vector<std::unique_ptr<framework::TStatusNotifierItem>> items;
+  for (int i = 0; i < 4; ++i) items.push_back(std::make_unique<framework::TStatusNotifierItem>(Connect("item"), handlers_));
+  QStringList shownOrder;
+  for (int i : {2, 0, 3, 1}) {
+    items[i]->SetShown(true);
+    shownOrder << items[i]->ServiceName();
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return watcher_.registered.size() == 4 && watcher_.unanswered == 0; }, 5000));
+  EXPECT_EQ(watcher_.registered, shownOrder);
+  EXPECT_EQ(watcher_.mostUnanswered, 1) << "a registration went out before the one before it was answered";
+
+  for (int restart = 0; restart < 3; ++restart) {
+    StopWatcher();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !items[1]->Hosted(); }, 1000));
+    watcher_.registered.clear();
+    StartWatcher();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watcher_.registered.size() == 4 && watcher_.unanswered == 0; }, 5000));
+    EXPECT_EQ(watcher_.registered, shownOrder) << "after restart " << restart;
+  }
+  EXPECT_EQ(watcher_.mostUnanswered, 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return std::all_of(items.begin(), items.end(), [](auto& item) { return item->Hosted(); }); }, 1000));
+}
+
+// The bus goes away: the item knows it is hosted nowhere.
+TEST_F(StatusNotifierTest, ABusThatDiesLeavesTheItemUnhosted) {
+  StartWatcher();
+  MakeItem();
+  item_->SetShown(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item_->Hosted(); }, 2000));
+  daemon_.kill();
+  daemon_.waitForFinished(5000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !item_->Connected(); }, 3000));
+  EXPECT_FALSE(item_->Hosted());
+  EXPECT_FALSE(item_->Settling());
+}
+
+// A flood of activations (and of menu requests) reaches the program once at
+// once and once more at the end of each second at most, and nothing of it is
+// left once the flood is over.
+TEST_F(StatusNotifierTest, AFloodOfActivationsPassesAtMostOnceASecond) {
+  int activated = 0, menus = 0;
+  handlers_.activate = [&] { ++activated; };
+  handlers_.contextMenu = [&](const QPoint&) { ++menus; };
+  StartWatcher();
+  MakeItem();
+  item_->SetShown(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item_->Hosted(); }, 2000));
+  const QString sni = QStringLiteral("org.kde.StatusNotifierItem"), path = QStringLiteral("/StatusNotifierItem");
+  QElapsedTimer flood;
+  flood.start();
+  int calls = 0;
+  while (flood.elapsed() < 1500) {
+    for (int i = 0; i < 50; ++i, ++calls) {
+      host_.send(QDBusMessage::createMethodCall(item_->ServiceName(), path, sni, QStringLiteral("Activate")) << 0 << 0);
+      host_.send(QDBusMessage::createMethodCall(item_->ServiceName(), path, sni, QStringLiteral("ContextMenu")) << 0 << 0);
+    }
+    QTest::qWait(5);
+  }
+  Call(path, sni, QStringLiteral("SecondaryActivate"), {0, 0});  // every call before it has been taken in
+  const int passedBy = activated;
+  QTest::qWait(2500);
+  EXPECT_GE(passedBy, 1);
+  EXPECT_LE(activated, 3) << calls << " calls in 1.5 s";
+  EXPECT_LE(menus, 3);
+  const int settled = activated;
+  QTest::qWait(1500);
+  EXPECT_EQ(activated, settled) << "the flood outlived itself";
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+#include "framework/SniRegistrationQueue.h"
+
+#include <algorithm>
+
+namespace framework {
+
+SniRegistrationQueue& SniRegistrationQueue::Instance() {
+  static SniRegistrationQueue queue;
+  return queue;
+}
+
+SniRegistrationQueue::SniRegistrationQueue() {
+  gather_.setSingleShot(true);
+  gather_.setInterval(kGatherMs);
+  QObject::connect(&gather_, &QTimer::timeout, [this] { Next(); });
+}
+
+void SniRegistrationQueue::Enqueue(const void* item, unsigned rank, std::function<void()> send,
+                                   std::function<void()> changed) {
+  Remove(item);
+  waiting_.push_back({item, rank, std::move(send), std::move(changed)});
+  if (!inFlight_ && !gather_.isActive()) gather_.start();
+}
+
+void SniRegistrationQueue::Remove(const void* item) {
+  std::erase_if(waiting_, [item](const Waiting& w) { return w.item == item; });
+  if (inFlight_ == item) {
+    inFlight_ = nullptr;
+    Next();
+  }
+}
+
+void SniRegistrationQueue::Done(const void* item, bool accepted) {
+  if (inFlight_ != item) return;
+  const bool startsFailing = !accepted && !failing_;
+  failing_ = !accepted;
+  inFlight_ = nullptr;
+  if (startsFailing) {
+    const std::vector<Waiting> told = waiting_;
+    for (const Waiting& waiting : told) waiting.changed();
+  }
+  Next();
+}
+
+void SniRegistrationQueue::Next() {
+  if (inFlight_ || waiting_.empty()) return;
+  const auto first = std::min_element(waiting_.begin(), waiting_.end(),
+                                      [](const Waiting& a, const Waiting& b) { return a.rank < b.rank; });
+  Waiting next = std::move(*first);
+  waiting_.erase(first);
+  inFlight_ = next.item;
+  next.send();
+}
+
+}  // namespace framework

@@ -1,0 +1,57 @@
+#pragma once
+// The program's items go to the desktop's watcher one at a time, each once the
+// watcher has answered for the one before, in the order they were shown: hosts
+// that take several at the same instant drop some, and others list them in
+// whatever order they came.
+#include <functional>
+#include <vector>
+
+#include <QTimer>
+
+namespace framework {
+
+class SniRegistrationQueue {
+ public:
+  // Calls come in on one thread: the event loop's.
+  static SniRegistrationQueue& Instance();
+
+  // A registration starts with send and ends with Done (its answer, an error
+  // or its time-out). The lower rank goes first. Those waiting hear through
+  // changed when the watcher starts failing.
+  void Enqueue(const void* item, unsigned rank, std::function<void()> send, std::function<void()> changed);
+  void Remove(const void* item);
+  void Done(const void* item, bool accepted);
+
+  // Whether the watcher has failed a registration since it last took one: the
+  // items waiting then need not be waited for.
+  bool WatcherFailing() const { return failing_; }
+  // Whether the watcher answers calls at all, as far as the items have seen.
+  bool WatcherAnswers() const { return answers_; }
+  void SetWatcherAnswers(bool answers) { answers_ = answers; }
+  void WatcherChanged() {
+    failing_ = false;
+    answers_ = true;
+  }
+
+  // Items that notice a watcher at about the same instant are gathered this
+  // long, so that the order holds.
+  static constexpr int kGatherMs = 50;
+
+ private:
+  SniRegistrationQueue();
+  void Next();
+
+  struct Waiting {
+    const void* item;
+    unsigned rank;
+    std::function<void()> send;
+    std::function<void()> changed;
+  };
+  std::vector<Waiting> waiting_;
+  const void* inFlight_ = nullptr;
+  bool failing_ = false;
+  bool answers_ = true;
+  QTimer gather_;
+};
+
+}  // namespace framework
