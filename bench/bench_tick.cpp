@@ -6,7 +6,7 @@
 // is measured too. The tray is Qt's offscreen one: a tooltip change reaches
 // QSystemTrayIcon, which draws nothing there, and the pictures keep their
 // index in both states, so no picture is copied while the ticks are timed.
-// The summary at the end gives the ratio of the two (goal: at most 2).
+// The summary at the end gives the ratio of the two (goal: at most 1.3).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -227,7 +227,7 @@ void PrintSummary(const SummaryReporter& reporter) {
   if (stepCpu > 0 && minimal->second.cpu > stepCpu)
     std::printf(" (%.2f CPU without the fixture's step of %.0f ns)",
                 (tick->second.cpu - stepCpu) / (minimal->second.cpu - stepCpu), stepCpu);
-  std::printf("\nGoal: tick <= 2x minimal: %s\n", ratio <= 2.0 ? "met" : "MISSED");
+  std::printf("\nGoal: tick <= 1.3x minimal: %s\n", ratio <= 1.3 ? "met" : "MISSED");
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Lumitrax beside conky, and beside a bare Qt program with four tray icons, in
-# a private X server with a tray (Xvfb and icewm, as the end-to-end checks run).
+# Lumitrax beside conky, and beside a plain Qt program doing the same reads
+# with four tray icons (bare_tray), in a private X server with a tray (Xvfb and
+# icewm, as the end-to-end checks run).
 #
 # Phase 1: Lumitrax with all four indicators at 500 ms and logging off, conky
-# printing RAM, swap and every processor's load every 500 ms to a file, and the
-# bare tray program, side by side for one window of 60 s. Phase 2: Lumitrax at
-# 50 ms alone for another window. Each process's time on a processor is the
-# sum over its threads of /proc/PID/task/*/schedstat; memory is VmRSS at the
-# end of the window. With --long, phase 2 goes on for 10 minutes and its VmRSS
-# is sampled every 30 s to show that it stays flat.
+# printing RAM, swap and every processor's load every 500 ms to a file, and
+# bare_tray at 500 ms, side by side for one window of 60 s. Phase 2: Lumitrax
+# and bare_tray at 50 ms, side by side for another window. Each process's time
+# on a processor is the sum over its threads of /proc/PID/task/*/schedstat;
+# memory is VmRSS at the end of the window. With --long, phase 2 goes on for
+# 10 minutes and Lumitrax's VmRSS is sampled every 30 s to show that it stays
+# flat.
 #
 # Usage: bench/compare-conky.sh [--long] path/to/lumitrax [path/to/bare_tray]
 # (bare_tray defaults to bench/bare_tray in the program's build folder).
@@ -100,22 +102,29 @@ conky_config >"$E2E_TMP/conky.conf"
 conky -q -c "$E2E_TMP/conky.conf" >"$E2E_TMP/conky.out" 2>"$E2E_TMP/conky.err" &
 conky_pid=$!
 E2E_PIDS+=("$conky_pid")
-"$BARE" >"$E2E_TMP/bare.log" 2>&1 &
-bare_pid=$!
-E2E_PIDS+=("$bare_pid")
-wait_for 20 has_icon_count "$bare_pid" 4 || { echo "compare-conky: the bare tray program showed no four icons" >&2; exit 1; }
+# start_bare INTERVAL: the plain program, up with four icons; sets BARE_PID.
+start_bare() {
+  "$BARE" "$1" >"$E2E_TMP/bare-$1.log" 2>&1 &
+  BARE_PID=$!
+  E2E_PIDS+=("$BARE_PID")
+  wait_for 20 has_icon_count "$BARE_PID" 4 || { echo "compare-conky: the bare tray program showed no four icons" >&2; exit 1; }
+}
+start_bare 500
+bare_pid=$BARE_PID
 sleep "$SETTLE"
 measure "$WINDOW" "$slow_pid" "$conky_pid" "$bare_pid" "$xvfb_pid" "$wm_pid"
 x_phase1=$((CPU_NS[$xvfb_pid] + CPU_NS[$wm_pid]))
 [ -s "$E2E_TMP/conky.out" ] || { echo "compare-conky: conky printed nothing" >&2; cat "$E2E_TMP/conky.err" >&2; exit 1; }
-kill "$slow_pid" "$conky_pid"
-wait "$slow_pid" "$conky_pid" 2>/dev/null
+kill "$slow_pid" "$conky_pid" "$bare_pid"
+wait "$slow_pid" "$conky_pid" "$bare_pid" 2>/dev/null
 
-echo "compare-conky: phase 2, Lumitrax at 50 ms (${WINDOW} s$( ((LONG)) && echo ", then on to ${LONG_WINDOW} s"))"
+echo "compare-conky: phase 2, Lumitrax and bare_tray at 50 ms (${WINDOW} s$( ((LONG)) && echo ", then on to ${LONG_WINDOW} s"))"
 start_lumitrax fast 50
 fast_pid=$APP_PID
+start_bare 50
+bare_fast_pid=$BARE_PID
 sleep "$SETTLE"
-measure "$WINDOW" "$fast_pid" "$xvfb_pid" "$wm_pid"
+measure "$WINDOW" "$fast_pid" "$bare_fast_pid" "$xvfb_pid" "$wm_pid"
 x_phase2=$((CPU_NS[$xvfb_pid] + CPU_NS[$wm_pid]))
 fast_cpu=${CPU_NS[$fast_pid]}
 fast_rss=${RSS_KIB[$fast_pid]}
@@ -139,7 +148,8 @@ row "process" "interval" "CPU ms/${WINDOW}s" "% of a core" "VmRSS KiB"
 row "Lumitrax" "500 ms" "$((CPU_NS[$slow_pid] / 1000000))" "$(percent "${CPU_NS[$slow_pid]}" "$WINDOW")" "${RSS_KIB[$slow_pid]}"
 row "conky" "500 ms" "$((CPU_NS[$conky_pid] / 1000000))" "$(percent "${CPU_NS[$conky_pid]}" "$WINDOW")" "${RSS_KIB[$conky_pid]}"
 row "Lumitrax" "50 ms" "$((fast_cpu / 1000000))" "$(percent "$fast_cpu" "$WINDOW")" "$fast_rss"
-row "bare Qt, four tray icons" "-" "$((CPU_NS[$bare_pid] / 1000000))" "$(percent "${CPU_NS[$bare_pid]}" "$WINDOW")" "${RSS_KIB[$bare_pid]}"
+row "bare Qt, same reads" "500 ms" "$((CPU_NS[$bare_pid] / 1000000))" "$(percent "${CPU_NS[$bare_pid]}" "$WINDOW")" "${RSS_KIB[$bare_pid]}"
+row "bare Qt, same reads" "50 ms" "$((CPU_NS[$bare_fast_pid] / 1000000))" "$(percent "${CPU_NS[$bare_fast_pid]}" "$WINDOW")" "${RSS_KIB[$bare_fast_pid]}"
 row "Xvfb + icewm, phase 1" "-" "$((x_phase1 / 1000000))" "$(percent "$x_phase1" "$WINDOW")" "-"
 row "Xvfb + icewm, phase 2" "-" "$((x_phase2 / 1000000))" "$(percent "$x_phase2" "$WINDOW")" "-"
 
@@ -155,12 +165,15 @@ cpu_ratio=$(ratio "${CPU_NS[$slow_pid]}" "${CPU_NS[$conky_pid]}")
 goal "CPU at 500 ms below conky's (Lumitrax / conky)" "$cpu_ratio" "$(below "${CPU_NS[$slow_pid]}" "${CPU_NS[$conky_pid]}")"
 fast_percent=$(percent "$fast_cpu" "$WINDOW")
 goal "CPU at 50 ms under 1 % of one core" "$fast_percent %" "$(below "$fast_percent" 1)"
-for pid in "$slow_pid" "$fast_pid"; do
-  rss=${RSS_KIB[$pid]}
-  [ "$pid" = "$fast_pid" ] && rss=$fast_rss
-  label="VmRSS at $([ "$pid" = "$slow_pid" ] && echo 500 || echo 50) ms within 1.3x the bare program's"
-  goal "$label" "$(ratio "$rss" "${RSS_KIB[$bare_pid]}")" "$(awk -v a="$rss" -v b="${RSS_KIB[$bare_pid]}" 'BEGIN {print ((a <= 1.3 * b) ? 1 : 0)}')"
-done
+within() { awk -v a="$1" -v b="$2" -v f="$3" 'BEGIN {print ((a <= f * b) ? 1 : 0)}'; }
+goal "CPU at 500 ms within 1.1x the bare program's" "$(ratio "${CPU_NS[$slow_pid]}" "${CPU_NS[$bare_pid]}")" \
+  "$(within "${CPU_NS[$slow_pid]}" "${CPU_NS[$bare_pid]}" 1.1)"
+goal "CPU at 50 ms within 1.1x the bare program's" "$(ratio "$fast_cpu" "${CPU_NS[$bare_fast_pid]}")" \
+  "$(within "$fast_cpu" "${CPU_NS[$bare_fast_pid]}" 1.1)"
+goal "VmRSS at 500 ms within 1.15x the bare program's" "$(ratio "${RSS_KIB[$slow_pid]}" "${RSS_KIB[$bare_pid]}")" \
+  "$(within "${RSS_KIB[$slow_pid]}" "${RSS_KIB[$bare_pid]}" 1.15)"
+goal "VmRSS at 50 ms within 1.15x the bare program's" "$(ratio "$fast_rss" "${RSS_KIB[$bare_fast_pid]}")" \
+  "$(within "$fast_rss" "${RSS_KIB[$bare_fast_pid]}" 1.15)"
 if ((LONG)); then
   # Flat: after the first window it grows by at most 1 % (or 256 KiB).
   first=${samples[0]}

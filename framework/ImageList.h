@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include "framework/Component.h"
+#include "framework/TrayPictures.h"
 
 namespace framework {
 
@@ -18,8 +19,9 @@ class TImageList : public TComponent {
   explicit TImageList(TComponent* owner);
 
   // Stores a copy as ARGB32, scaled to 16 x 16 if it has another size;
-  // returns its index.
-  int Add(const QImage& image);
+  // returns its index. drawn: the picture drawn for larger tray slots, if
+  // any (TrayPictures.h); it is asked when the icon is made.
+  int Add(const QImage& image, PictureAtSize drawn = {});
   int Count() const { return static_cast<int>(images_.size()); }
   // A null image for an index outside the list.
   const QImage& Image(int index) const;
@@ -36,6 +38,7 @@ class TImageList : public TComponent {
 
  private:
   std::vector<QImage> images_;
+  std::vector<PictureAtSize> drawn_;
   mutable std::vector<QIcon> icons_;  // made on first request; null until then
   bool darkPanel_ = false;
 };

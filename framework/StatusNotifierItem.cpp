@@ -7,6 +7,7 @@
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTimer>
 #include <QtEndian>
@@ -60,7 +61,8 @@ void RegisterStatusNotifierTypes() {
 SniPixmapList SniPixmaps(const QIcon& icon) {
   SniPixmapList list;
   std::set<int> seen;
-  for (int size : kTrayPictureSizes) {
+  const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+  for (int size : OfferedTraySizes(wayland)) {
     const QImage image = icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
     if (image.isNull() || !seen.insert(image.width() * 100000 + image.height()).second) continue;
     SniPixmap pixmap{image.width(), image.height(), QByteArray(image.width() * image.height() * 4, Qt::Uninitialized)};

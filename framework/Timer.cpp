@@ -6,18 +6,13 @@ namespace framework {
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner), timer_(std::make_unique<QTimer>()) {
   // Qt holds a timer back while its own handler runs, and an error box shown by
-  // a tick runs inside that handler: the tick is handed on so that the timer
-  // keeps firing meanwhile, one tick waiting at a time.
+  // a tick runs inside that handler. Started anew before the handler runs, the
+  // timer is a fresh one to Qt and keeps firing meanwhile; a queued hand-over
+  // would do the same at the price of a second wake-up every tick.
   QObject::connect(timer_.get(), &QTimer::timeout, [this] {
-    if (tickPending_ || !onTimer_) return;
-    tickPending_ = true;
-    QMetaObject::invokeMethod(
-        timer_.get(),
-        [this] {
-          tickPending_ = false;
-          if (onTimer_) SafeCall(onTimer_);
-        },
-        Qt::QueuedConnection);
+    if (!onTimer_) return;
+    timer_->start();
+    SafeCall(onTimer_);
   });
   Update();
 }

@@ -31,7 +31,6 @@ class TTimer : public TComponent {
   std::function<void()> onTimer_;
   int interval_ = 1000;
   bool enabled_ = true;
-  bool tickPending_ = false;
 };
 
 }  // namespace framework

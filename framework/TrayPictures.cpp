@@ -30,13 +30,33 @@ QImage CrispPicture(const QImage& design, int size) {
   return canvas;
 }
 
-QIcon CrispTrayIcon(const QImage& design, bool darkPanel) {
+QImage SlotSource(const QImage& design, const PictureAtSize& drawn, int size) {
+  const int unit = std::max(1, design.width());
+  if (size % unit == 0 || !drawn) return design;
+  for (int factor = 1; factor * unit < size; ++factor) {
+    if (size % factor != 0) continue;
+    QImage part = drawn(size / factor);
+    if (part.width() == size / factor && part.height() == size / factor) return part;
+  }
+  return design;
+}
+
+QIcon CrispTrayIcon(const QImage& design, bool darkPanel, const PictureAtSize& drawn) {
   QIcon icon;
   for (int size : kTrayPictureSizes) {
-    const QImage picture = CrispPicture(design, size);
-    icon.addPixmap(QPixmap::fromImage(darkPanel ? OutlinedForDarkPanel(picture) : picture));
+    // Outlined before it grows: a grown picture stays a whole multiple of its
+    // source, outline included, so a host that halves the 44 px picture gets
+    // the 22 px one back.
+    const QImage source = SlotSource(design, drawn, size);
+    icon.addPixmap(QPixmap::fromImage(CrispPicture(darkPanel ? OutlinedForDarkPanel(source) : source, size)));
   }
   return icon;
+}
+
+std::span<const int> OfferedTraySizes(bool wayland) {
+  static constexpr std::array<int, 5> kX11{16, 22, 24, 32, 44};
+  if (wayland) return kTrayPictureSizes;
+  return kX11;
 }
 
 namespace {

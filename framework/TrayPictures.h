@@ -1,22 +1,43 @@
 #pragma once
 // A tray picture at every size trays ask for. Hosts want 16 to 64 px (and
 // twice that at scale 2); a picture stretched by a fraction turns to mush, so
-// each size is the design grown by a whole factor, without smoothing, and
-// centred on a transparent canvas where the size is no multiple of it.
+// each size is either a picture drawn for it or a picture grown by a whole
+// factor, without smoothing.
 #include <array>
+#include <functional>
+#include <span>
 
 #include <QIcon>
 #include <QImage>
 
 namespace framework {
 
-inline constexpr std::array<int, 6> kTrayPictureSizes{16, 22, 24, 32, 48, 64};
+// Every size a tray icon holds: 22 and 24 are the common slots, 44 the 22 px
+// slot at scale 2.
+inline constexpr std::array<int, 7> kTrayPictureSizes{16, 22, 24, 32, 44, 48, 64};
+
+// The picture drawn for a slot of size x size pixels, or a null image where
+// none is drawn for that size.
+using PictureAtSize = std::function<QImage(int size)>;
 
 // The design at size x size pixels: grown by the largest whole factor that fits.
 QImage CrispPicture(const QImage& design, int size);
-// An icon holding the design at every tray size; for a dark panel each size
+// What the picture for a slot of size x size pixels grows from: the design
+// where a whole factor of it fills the slot; else the picture drawn for the
+// slot, or for a whole part of it; else the design (grown as far as it fits,
+// centred).
+QImage SlotSource(const QImage& design, const PictureAtSize& drawn, int size);
+// An icon holding the picture at every tray size; for a dark panel each size
 // gets the outline below.
-QIcon CrispTrayIcon(const QImage& design, bool darkPanel = false);
+QIcon CrispTrayIcon(const QImage& design, bool darkPanel = false, const PictureAtSize& drawn = {});
+
+// The sizes a StatusNotifierItem offers its host. Hosts pick by rules of their
+// own and scale what they pick with smoothing: the XFCE panel takes the
+// largest and brings it down to its 22 px slot, waybar takes the largest and
+// brings it to 16 px; Plasma, LXQt, MATE and GNOME's extension take the size
+// nearest their slot. So the largest is a whole multiple of the slot of the
+// hosts that scale it down: 44 on X11 (XFCE), 64 on Wayland (waybar).
+std::span<const int> OfferedTraySizes(bool wayland);
 
 // The contrast ratio of two opaque colours, 1 to 21 (relative luminance, as
 // the accessibility guidelines measure it).

@@ -13,15 +13,33 @@ namespace {
 
 constexpr int kSize = 16;
 
-// The gauge's bar area, inside its frame.
-constexpr int kBarLeft = 7;
-constexpr int kBarRight = 14;
-constexpr int kBarBottom = 10;
-constexpr int kBarTop = 1;
+// Where the gauge sits in a picture of one size. The design (16 px) keeps its
+// gauge in the upper right; the larger slots get a gauge of the full height
+// whose tenths are whole rows each, so no level looks taller than another.
+struct GaugeLayout {
+  int size;
+  int left;    // first column of the frame
+  int bottom;  // last row of the frame
+  int frame;   // thickness of the frame lines
+  int step;    // rows per tenth
+};
 
-// Where the emblem's art starts; it covers the gauge's lower left corner.
+constexpr std::array<GaugeLayout, 3> kLayouts{{
+    {16, 6, 11, 1, 1},
+    {22, 6, 21, 1, 2},  // 1 + 10 x 2 + 1 rows
+    {24, 6, 23, 2, 2},  // 2 + 10 x 2 + 2 rows
+}};
+
+const GaugeLayout* LayoutFor(int size) {
+  for (const GaugeLayout& layout : kLayouts)
+    if (layout.size == size) return &layout;
+  return nullptr;
+}
+
+// The emblem's art keeps its own pixels at every drawn size, in the lower left
+// corner, where it covers the gauge's lower left corner.
 constexpr int kEmblemLeft = 0;
-constexpr int kEmblemTop = 7;
+constexpr int kArtRows = 9;
 
 // Emblem art, one letter a pixel (k black, d grey, s silver, w white,
 // y yellow, o olive); "." leaves the pixel beneath.
@@ -143,18 +161,25 @@ std::pair<QRgb, QRgb> RowColours(bool usedSet, int row) {
   return {palette::Red, palette::Maroon};
 }
 
-void PaintGauge(QImage& image, bool usedSet, int level) {
+void Fill(QImage& image, int left, int top, int right, int bottom, QRgb colour) {
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) image.setPixel(x, y, colour);
+}
+
+void PaintGauge(QImage& image, const GaugeLayout& g, bool usedSet, int level) {
+  const int right = g.size - 1;
   // Sunken frame: shadow along the top and the left, light along the bottom
   // and the right, the light taking the corners.
-  for (int x = kBarLeft - 1; x <= kBarRight; ++x) image.setPixel(x, 0, palette::Grey);
-  for (int y = 0; y <= kBarBottom; ++y) image.setPixel(kBarLeft - 1, y, palette::Grey);
-  for (int y = 0; y <= kBarBottom + 1; ++y) image.setPixel(kBarRight + 1, y, palette::White);
-  for (int x = kBarLeft - 1; x <= kBarRight + 1; ++x) image.setPixel(x, kBarBottom + 1, palette::White);
+  Fill(image, g.left, 0, right, g.frame - 1, palette::Grey);
+  Fill(image, g.left, 0, g.left + g.frame - 1, g.bottom, palette::Grey);
+  Fill(image, right - g.frame + 1, 0, right, g.bottom, palette::White);
+  Fill(image, g.left, g.bottom - g.frame + 1, right, g.bottom, palette::White);
 
-  for (int y = kBarTop; y <= kBarBottom; ++y) {
-    const int row = kBarBottom + 1 - y;
+  const int barBottom = g.bottom - g.frame;
+  for (int y = g.frame; y <= barBottom; ++y) {
+    const int row = (barBottom - y) / g.step + 1;  // the tenth, counted from the bottom
     const auto [bright, dark] = RowColours(usedSet, row);
-    for (int x = kBarLeft; x <= kBarRight; ++x) {
+    for (int x = g.left + g.frame; x <= right - g.frame; ++x) {
       const QRgb filled = (x + y) % 2 == 0 ? bright : dark;
       image.setPixel(x, y, row <= level ? filled : palette::Navy);
     }
@@ -163,13 +188,16 @@ void PaintGauge(QImage& image, bool usedSet, int level) {
 
 }  // namespace
 
-QImage DrawBarPicture(Emblem emblem, int index) {
-  if (index < 0 || index >= kBarPictureCount) return {};
-  QImage image(kSize, kSize, QImage::Format_ARGB32);
+QImage DrawBarPicture(Emblem emblem, int index) { return DrawBarPicture(emblem, index, kSize); }
+
+QImage DrawBarPicture(Emblem emblem, int index, int size) {
+  const GaugeLayout* layout = LayoutFor(size);
+  if (!layout || index < 0 || index >= kBarPictureCount) return {};
+  QImage image(size, size, QImage::Format_ARGB32);
   image.fill(palette::Transparent);
   const bool usedSet = index >= kUsedSetStart;
-  PaintGauge(image, usedSet, usedSet ? index - kUsedSetStart : index);
-  PaintArt(image, ArtOf(emblem), kEmblemLeft, kEmblemTop);
+  PaintGauge(image, *layout, usedSet, usedSet ? index - kUsedSetStart : index);
+  PaintArt(image, ArtOf(emblem), kEmblemLeft, size - kArtRows);
   return image;
 }
 
@@ -183,7 +211,8 @@ QImage DrawEmblem(Emblem emblem) {
 }
 
 void FillIndicatorImageList(framework::TImageList& list, Emblem emblem) {
-  for (int index = 0; index < kBarPictureCount; ++index) list.Add(DrawBarPicture(emblem, index));
+  for (int index = 0; index < kBarPictureCount; ++index)
+    list.Add(DrawBarPicture(emblem, index), [emblem, index](int size) { return DrawBarPicture(emblem, index, size); });
 }
 
 }  // namespace resources

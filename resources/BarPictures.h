@@ -42,9 +42,15 @@ constexpr int kUsedSetStart = 11;
 // Picture index (0..21) with its emblem, Format_ARGB32; a null image for
 // another index.
 QImage DrawBarPicture(Emblem emblem, int index);
+// The same picture drawn for a tray slot of size x size pixels (16, 22 or 24):
+// the gauge takes the full height, each tenth whole rows, the emblem its own
+// pixels. A null image for another size: those are whole multiples of the
+// 16 or 22 px picture (framework/TrayPictures.h).
+QImage DrawBarPicture(Emblem emblem, int index, int size);
 // The emblem alone, centred on a transparent 16 x 16 picture.
 QImage DrawEmblem(Emblem emblem);
-// Appends the 22 pictures in index order.
+// Appends the 22 pictures in index order, each with its drawings for the
+// larger slots.
 void FillIndicatorImageList(framework::TImageList& list, Emblem emblem);
 
 }  // namespace resources

@@ -46,13 +46,14 @@ MinimalTick::MinimalTick(const std::string& procRoot, const std::string& logPath
     fds_[i] = ::open((procRoot + names[i]).c_str(), O_RDONLY | O_CLOEXEC);
     if (fds_[i] < 0) throw std::runtime_error(procRoot + names[i] + ": cannot open");
   }
+  if (logPath.empty()) return;
   logFd_ = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (logFd_ < 0) throw std::runtime_error(logPath + ": cannot open");
 }
 
 MinimalTick::~MinimalTick() {
   for (int fd : fds_) ::close(fd);
-  ::close(logFd_);
+  if (logFd_ >= 0) ::close(logFd_);
 }
 
 const char* MinimalTick::Read(File file) {
@@ -97,6 +98,10 @@ void MinimalTick::Run() {
   const unsigned long long user = FreePercent(tasks, threadsMax < pidMax ? threadsMax : pidMax);
   const unsigned long long system = gdi < user ? gdi : user;
   const unsigned long long ramUsed = 100 - FreePercent(memTotal - available, memTotal);
+  usedPercent_[0] = static_cast<int>(swapUsed);
+  usedPercent_[1] = static_cast<int>(100 - system);
+  usedPercent_[2] = static_cast<int>(ramUsed);
+  usedPercent_[3] = processors_ ? busyPercent_[0] : 0;
 
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -128,7 +133,7 @@ void MinimalTick::Run() {
   }
   n += std::snprintf(log_ + n, sizeof log_ - n, "\r\n");
   logLength_ = static_cast<std::size_t>(n);
-  if (::write(logFd_, log_, logLength_) != n) throw std::runtime_error("the minimal tick's log write failed");
+  if (logFd_ >= 0 && ::write(logFd_, log_, logLength_) != n) throw std::runtime_error("the minimal tick's log write failed");
 }
 
 }  // namespace bench

@@ -14,6 +14,7 @@ class MinimalTick {
  public:
   static constexpr int kMaxProcessors = 16;
 
+  // An empty logPath writes no log.
   MinimalTick(const std::string& procRoot, const std::string& logPath);
   ~MinimalTick();
   MinimalTick(const MinimalTick&) = delete;
@@ -24,6 +25,9 @@ class MinimalTick {
   // The texts of the last tick, in tick order: swap, resources, RAM, processor.
   const char* Tooltip(int indicator) const { return tooltips_[indicator]; }
   std::string_view LogLines() const { return {log_, logLength_}; }
+  // The used share (0..100) each indicator's picture shows: swap, system
+  // resources, RAM, the first processor.
+  int UsedPercent(int indicator) const { return usedPercent_[indicator]; }
 
  private:
   enum File { kMemInfo, kStat, kLoadAvg, kFileNr, kThreadsMax, kPidMax, kFiles };
@@ -39,6 +43,7 @@ class MinimalTick {
   std::uint64_t lastTotal_[kMaxProcessors] = {};
   int busyPercent_[kMaxProcessors] = {};
   char tooltips_[4][256] = {};
+  int usedPercent_[4] = {};
   char log_[2048] = {};
   std::size_t logLength_ = 0;
 };

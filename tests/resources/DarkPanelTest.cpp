@@ -73,7 +73,7 @@ TEST_P(DarkPanelPicture, StandsOutFromBlackAndKeepsTheDesign) {
   const auto [emblem, size] = GetParam();
   for (int index = 0; index < resources::kBarPictureCount; ++index) {
     const std::string where = std::string(Name(emblem)) + " picture " + std::to_string(index) + " at " + std::to_string(size);
-    const QImage designed = framework::CrispPicture(resources::DrawBarPicture(emblem, index), size);
+    const QImage designed = resources::DrawBarPicture(emblem, index, size);
     const QImage outlined = framework::OutlinedForDarkPanel(designed);
     ASSERT_EQ(outlined.size(), designed.size());
     EXPECT_GE(EdgeContrast(outlined, kBlack), framework::kDarkPanelContrast) << where;
@@ -94,25 +94,28 @@ TEST_P(DarkPanelPicture, StandsOutFromBlackAndKeepsTheDesign) {
   }
 }
 
-std::vector<SizeCase> EveryEmblemAtEverySize() {
+// The larger sizes grow from these by whole factors, outline included.
+std::vector<SizeCase> EveryEmblemAtEveryDrawnSize() {
   std::vector<SizeCase> all;
   for (Emblem emblem : {Emblem::Gear, Emblem::Floppy, Emblem::MemoryChip, Emblem::Processor})
-    for (int size : framework::kTrayPictureSizes) all.push_back({emblem, size});
+    for (int size : {16, 22, 24}) all.push_back({emblem, size});
   return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(Indicators, DarkPanelPicture, testing::ValuesIn(EveryEmblemAtEverySize()));
+INSTANTIATE_TEST_SUITE_P(Indicators, DarkPanelPicture, testing::ValuesIn(EveryEmblemAtEveryDrawnSize()));
 
 TEST(DarkPanel, TheIconHoldsTheOutlinedPicturesOnlyWhenAsked) {
   const QImage design = resources::DrawBarPicture(Emblem::Processor, 5);
+  const framework::PictureAtSize drawn = [](int size) { return resources::DrawBarPicture(Emblem::Processor, 5, size); };
   for (int size : framework::kTrayPictureSizes) {
-    const QImage designed = framework::CrispPicture(design, size);
-    const QImage light = framework::CrispTrayIcon(design).pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage dark =
-        framework::CrispTrayIcon(design, true).pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
-    EXPECT_EQ(light, designed) << size;
-    EXPECT_EQ(dark, framework::OutlinedForDarkPanel(designed)) << size;
-    EXPECT_NE(dark, designed) << size;
+    const QImage source = framework::SlotSource(design, drawn, size);
+    const QImage designed = framework::CrispPicture(source, size);
+    auto shown = [&](bool darkPanel) {
+      return framework::CrispTrayIcon(design, darkPanel, drawn).pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    EXPECT_EQ(shown(false), designed) << size;
+    EXPECT_EQ(shown(true), framework::CrispPicture(framework::OutlinedForDarkPanel(source), size)) << size;
+    EXPECT_NE(shown(true), designed) << size;
   }
 }
 

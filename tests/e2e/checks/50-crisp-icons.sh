@@ -1,11 +1,12 @@
-# Tray pictures stay crisp: in icewm's 24 px slots, and at scale 2, every icon
-# shows the 16 px design grown by a whole factor (only the design's colours and
-# the tray behind it, in uniform blocks of the factor), never a smoothed stretch.
+# Tray pictures stay crisp and fill their slot: in icewm's 24 px slots (the
+# picture drawn for 24 px), and at scale 2 (the design grown three times), every
+# icon shows only the design's colours and the tray behind them (nothing
+# smoothed), from the slot's top row to its bottom row and edge to edge.
 
 PALETTE="#000000 #800000 #008000 #808000 #000080 #800080 #008080 #C0C0C0 #808080 #FF0000 #00FF00 #FFFF00 #0000FF #FF00FF #00FFFF #FFFFFF"
 
-# crisp_picture FILE: "ok FACTOR" or what is wrong with the icon's picture. The
-# design (16 px) is grown by FACTOR = its size on the screen / 16, rounded up.
+# crisp_picture FILE: "ok WxH" (the picture's extent) or what is wrong with the
+# icon's picture.
 crisp_picture() {
   convert "$1" -depth 8 txt:- 2>/dev/null | awk -F'[,: ]+' -v palette="$PALETTE" '
     BEGIN { n = split(palette, p, " "); for (i = 1; i <= n; i++) ok[p[i]] = 1 }
@@ -19,11 +20,8 @@ crisp_picture() {
         if (x < x0) x0 = x; if (y < y0) y0 = y; if (x > x1) x1 = x; if (y > y1) y1 = y
       }
       if (x1 < 0) { print "no picture"; exit }
-      k = int((x1 - x0 + 16) / 16)
-      if ((x1 - x0 + 1) % k || (y1 - y0 + 1) % k) { printf "picture %dx%d is no multiple of %d\n", x1 - x0 + 1, y1 - y0 + 1, k; exit }
-      for (x = x0; x <= x1; x++) for (y = y0; y <= y1; y++)
-        if (c[x, y] != c[x0 + int((x - x0) / k) * k, y0 + int((y - y0) / k) * k]) { printf "block at %d,%d is not uniform\n", x, y; exit }
-      print "ok", k
+      if (x0 != 0 || y0 != 0 || y1 != h || x1 != w) { printf "picture at %d,%d to %d,%d does not fill the %dx%d slot\n", x0, y0, x1, y1, w + 1, h + 1; exit }
+      print "ok", (x1 - x0 + 1) "x" (y1 - y0 + 1)
     }'
 }
 
@@ -45,11 +43,11 @@ dir=$(new_instance crisp $'[Icons]\r\nIconCPU=1\r\nIconRAM=1\r\nIconSwap=1\r\nIc
 start_program "$dir"
 wait_for 10 has_icon_count "$APP_PID" 4
 sleep 0.5
-check "crisp: in icewm's tray slots the design stays pixel-exact" icons_crisp "$APP_PID"
+check "crisp: in icewm's tray slots the picture fills the slot, unsmoothed" icons_crisp "$APP_PID"
 end_program "$APP_PID"
 
 QT_SCALE_FACTOR=2 start_program "$dir" scaled
 wait_for 10 has_icon_count "$APP_PID" 4
 sleep 0.5
-check "crisp: at scale 2 the design is shown by whole pixels" icons_crisp "$APP_PID"
+check "crisp: at scale 2 the picture fills the slot by whole pixels" icons_crisp "$APP_PID"
 end_program "$APP_PID"
