@@ -108,7 +108,9 @@ ReplaceOutcome ReplaceFile(const std::string& path, std::string_view content, Li
   bool ok = true;
   if (existed) {
     // Best effort: only a privileged writer can hand the file back to its owner.
-    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) (void)::fchown(file.Get(), old.st_uid, old.st_gid);
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+      [[maybe_unused]] const int handedBack = ::fchown(file.Get(), old.st_uid, old.st_gid);
+    }
     ok = ::fchmod(file.Get(), old.st_mode & 07777) == 0;
   } else if (newFileMode) {
     ok = ::fchmod(file.Get(), *newFileMode) == 0;
