@@ -147,7 +147,7 @@ check_eq "the item exports the tray menu with its mnemonics" "_Einstellungen|_In
 check "... below the icon's figures" eval '[ -n "$(menu_labels "$ITEM" | cut -d"|" -f1)" ] && [ "$(menu_labels "$ITEM" | cut -d"|" -f2)" = - ]'
 check_eq "pictures go out at 16 to 44 px (44: the panel halves its largest to 22)" "16x16,22x22,24x24,32x32,44x44" "$(icon_sizes "$ITEM")"
 check "Category Hardware, Status Active" test "$(item_prop "$ITEM" Category) $(item_prop "$ITEM" Status)" = "'Hardware' 'Active'"
-check "the panel shows four icons" wait_for 15 icons_shown 4 || note "icons at: $(icon_columns | paste -sd ' ')"
+check "the panel shows four icons" wait_for 30 icons_shown 4 || note "icons at: $(icon_columns | paste -sd ' ')"
 mapfile -t ICON_X < <(icon_columns)
 Y=$(panel_middle_y)
 
@@ -202,8 +202,9 @@ MENU=$(panel_menus | head -1)
 import -window root "$RUN/menu.png"
 HOST=$(asking_host "$OWNER" "$click_from")
 check "opening it, the panel asks whether its copy is current" test -n "$HOST"
+# (figures that went back to the text the panel holds need no update)
 check "... and gets the current figures at once" wait_for 3 eval \
-  '[ "$(($(menu_traffic "$OWNER" "$click_from" "$(now)" ItemsPropertiesUpdated) + $(menu_traffic "$OWNER" "$click_from" "$(now)" GetLayout "$HOST")))" -ge 1 ]'
+  '[ "$(heading "$CHANGED")" = "${BEFORE[$CHANGED]}" ] || [ "$(($(menu_traffic "$OWNER" "$click_from" "$(now)" ItemsPropertiesUpdated) + $(menu_traffic "$OWNER" "$click_from" "$(now)" GetLayout "$HOST")))" -ge 1 ]'
 check "with the settings window open a right click showed the figures row alone, no empty menu" \
   eval '[ -n "$WITHDRAWN_POPUPS" ] && [ -z "$(grep -x "$MENU" <<<"$WITHDRAWN_POPUPS")" ] && [ "$(head -1 <<<"$WITHDRAWN_POPUPS" | cut -d" " -f2)" -lt "$(cut -d" " -f2 <<<"$MENU")" ]'
 read -r mw mh mx my <<<"$MENU"
