@@ -13,21 +13,28 @@ SniRegistrationQueue::SniRegistrationQueue() {
   gather_.setSingleShot(true);
   gather_.setInterval(kGatherMs);
   QObject::connect(&gather_, &QTimer::timeout, [this] { Next(); });
+  settle_.setSingleShot(true);
+  QObject::connect(&settle_, &QTimer::timeout, [this] {
+    settling_ = nullptr;
+    Next();
+  });
 }
 
 void SniRegistrationQueue::Enqueue(const void* item, unsigned rank, std::function<void()> send,
                                    std::function<void()> changed) {
   Remove(item);
   waiting_.push_back({item, rank, std::move(send), std::move(changed)});
-  if (!inFlight_ && !gather_.isActive()) gather_.start();
+  if (!inFlight_ && !settling_ && !gather_.isActive()) gather_.start();
 }
 
 void SniRegistrationQueue::Remove(const void* item) {
   std::erase_if(waiting_, [item](const Waiting& w) { return w.item == item; });
-  if (inFlight_ == item) {
-    inFlight_ = nullptr;
-    Next();
+  if (settling_ == item) {
+    settling_ = nullptr;
+    settle_.stop();
   }
+  if (inFlight_ == item) inFlight_ = nullptr;
+  Next();
 }
 
 void SniRegistrationQueue::Done(const void* item, bool accepted) {
@@ -35,6 +42,10 @@ void SniRegistrationQueue::Done(const void* item, bool accepted) {
   const bool startsFailing = !accepted && !failing_;
   failing_ = !accepted;
   inFlight_ = nullptr;
+  if (accepted) {
+    settling_ = item;
+    settle_.start(kSettleMs);
+  }
   if (startsFailing) {
     const std::vector<Waiting> told = waiting_;
     for (const Waiting& waiting : told) waiting.changed();
@@ -42,8 +53,12 @@ void SniRegistrationQueue::Done(const void* item, bool accepted) {
   Next();
 }
 
+void SniRegistrationQueue::Read(const void* item) {
+  if (settling_ == item && settle_.remainingTime() > kAfterReadMs) settle_.start(kAfterReadMs);
+}
+
 void SniRegistrationQueue::Next() {
-  if (inFlight_ || waiting_.empty()) return;
+  if (inFlight_ || settling_ || gather_.isActive() || waiting_.empty()) return;
   const auto first = std::min_element(waiting_.begin(), waiting_.end(),
                                       [](const Waiting& a, const Waiting& b) { return a.rank < b.rank; });
   Waiting next = std::move(*first);

@@ -1,8 +1,9 @@
 #pragma once
 // The program's items go to the desktop's watcher one at a time, each once the
-// watcher has answered for the one before, in the order they were shown: hosts
-// that take several at the same instant drop some, and others list them in
-// whatever order they came.
+// watcher has answered for the one before and a host has read that one (or a
+// moment has passed), in the order they were shown: hosts that take several at
+// the same instant drop some (the XFCE panel), and others list them in
+// whatever order their answers came.
 #include <functional>
 #include <vector>
 
@@ -21,6 +22,8 @@ class SniRegistrationQueue {
   void Enqueue(const void* item, unsigned rank, std::function<void()> send, std::function<void()> changed);
   void Remove(const void* item);
   void Done(const void* item, bool accepted);
+  // A host read the item's pictures: it has the item, the next may go.
+  void Read(const void* item);
 
   // Whether the watcher has failed a registration since it last took one: the
   // items waiting then need not be waited for.
@@ -35,7 +38,11 @@ class SniRegistrationQueue {
 
   // Items that notice a watcher at about the same instant are gathered this
   // long, so that the order holds.
-  static constexpr int kGatherMs = 50;
+  static constexpr int kGatherMs = 250;
+  // After an item was taken: how long a host is given to read it, and how
+  // long the next one waits once a host has.
+  static constexpr int kSettleMs = 400;
+  static constexpr int kAfterReadMs = 50;
 
  private:
   SniRegistrationQueue();
@@ -49,9 +56,11 @@ class SniRegistrationQueue {
   };
   std::vector<Waiting> waiting_;
   const void* inFlight_ = nullptr;
+  const void* settling_ = nullptr;  // taken, not yet read by a host
   bool failing_ = false;
   bool answers_ = true;
   QTimer gather_;
+  QTimer settle_;
 };
 
 }  // namespace framework

@@ -224,6 +224,11 @@ void TStatusNotifierItem::SetIcon(const QIcon& icon) {
   if (shown_) emit NewIcon();
 }
 
+SniPixmapList TStatusNotifierItem::IconPixmap() const {
+  SniRegistrationQueue::Instance().Read(this);
+  return pixmaps_;
+}
+
 void TStatusNotifierItem::SetToolTip(const QString& text) {
   if (text == toolTip_) return;
   toolTip_ = text;

@@ -130,7 +130,7 @@ class TStatusNotifierItem : public QObject {
   QString Empty() const { return {}; }
   QDBusObjectPath Menu() const { return QDBusObjectPath(QStringLiteral("/MenuBar")); }
   bool ItemIsMenu() const { return false; }
-  SniPixmapList IconPixmap() const { return pixmaps_; }
+  SniPixmapList IconPixmap() const;
   SniPixmapList NoPixmaps() const { return {}; }
   // Hosts show the title (bold, or alone) above the figures.
   SniToolTip ToolTip() const { return {{}, {}, title_, toolTip_}; }
