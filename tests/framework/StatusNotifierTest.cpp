@@ -336,7 +336,9 @@ TEST_P(UnwillingWatcherTest, ItemIsNeverHostedAndStopsWaiting) {
   EXPECT_FALSE(item_->Hosted());
   EXPECT_FALSE(item_->Settling()) << "once failed, the watcher is not waited for again";
   EXPECT_LE(watcher_.registered.size(), GetParam().mostTries);
-  if (GetParam().mode == FakeWatcher::Mode::Silent) EXPECT_FALSE(everHosted) << "a registration on its way counted as hosted";
+  if (GetParam().mode == FakeWatcher::Mode::Silent) {
+    EXPECT_FALSE(everHosted) << "a registration on its way counted as hosted";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -345,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UnwillingCase{"DropsEachItem", FakeWatcher::Mode::Drop,
                                   1000, (framework::TStatusNotifierItem::kDropsAnswered + 2) * 1200,
                                   framework::TStatusNotifierItem::kDropsAnswered + 1}),
-    [](const testing::TestParamInfo<UnwillingCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<UnwillingCase>& watcher) { return std::string(watcher.param.name); });
 
 // A name another process holds, or waits for, is never the item's: it takes
 // another, and hides and shows without handing its name on.

@@ -66,7 +66,7 @@ TEST_F(InfoWindow, TheCloseBoxesAreButtonsThatClose) {
 TEST_F(InfoWindow, TheMenuKeyOnTheFocusedButtonOffersTheLinkMenu) {
   Show();
   form.Button1->setFocus();
-  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1));
+  QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1), form.Button1->mapToGlobal(QPoint(1, 1)));
   QApplication::sendEvent(form.Button1, &menuKey);
   EXPECT_TRUE(form.mnuPopInfo->Native()->isVisible());
   form.mnuPopInfo->Native()->hide();

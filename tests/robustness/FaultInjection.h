@@ -62,10 +62,8 @@ class AsNobody {
     if (wasRoot_) ok_ = setegid(kNobody) == 0 && seteuid(kNobody) == 0;
   }
   ~AsNobody() {
-    if (wasRoot_) {
-      (void)seteuid(0);
-      (void)setegid(0);
-    }
+    // The tests after this one must not run as nobody.
+    if (wasRoot_ && (seteuid(0) != 0 || setegid(0) != 0)) std::abort();
   }
   AsNobody(const AsNobody&) = delete;
   AsNobody& operator=(const AsNobody&) = delete;
