@@ -15,6 +15,7 @@ PROGRAM=$(readlink -f "${1:?usage: sni-cinnamon.sh path/to/lumitrax}")
 source "$here/hosts/flow.sh"
 SNI=1 ORDER_BUTTON=2 ORDER_MEMBER=SecondaryActivate  # a middle click
 HOST_ORDER="swap ram cpu res" SETTLE=3  # the applet sorts the items by title, as they come
+WATCHER_ORDER=unordered  # xapp-sn-watcher lists its items in no order of their coming
 
 hosts_session sni-cinnamon cinnamon
 [ -x /usr/libexec/xapps/sn-watcher/xapp-sn-watcher ] ||

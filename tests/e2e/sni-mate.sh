@@ -2,7 +2,7 @@
 # End-to-end checks in MATE: mate-panel 1.27 in its default layout, whose
 # notification area (an applet in a process of its own, started by the bus)
 # hosts the items and draws their exported menu, with icewm, under Xvfb with a
-# private session bus. Four icons in the order of the icons, a left click opens
+# private session bus. Four icons, the same order every time, a left click opens
 # the settings window, no empty menu while it is open, "Beenden" from the
 # applet's menu ends the program with exit code 0; a program started before
 # the panel ends up in it.
@@ -11,6 +11,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 PROGRAM=$(readlink -f "${1:?usage: sni-mate.sh path/to/lumitrax}")
 source "$here/hosts/flow.sh"
 SNI=1 ORDER_BUTTON=2 ORDER_MEMBER=SecondaryActivate  # a middle click
+# The applet's watcher lists the newest item first and the applet places it first.
+WATCHER_ORDER="cpu ram res swap" HOST_ORDER="cpu ram res swap"
 
 hosts_session sni-mate icewm mate-panel
 start_wm icewm

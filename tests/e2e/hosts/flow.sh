@@ -54,7 +54,8 @@ end_through_menu() {
 four_icons_appear() {
   if ((SNI)); then
     check "$1four items register with the panel" wait_for 15 has_items 4
-    check_eq "$1... one after another in the order of the icons" "$ICON_ORDER" "$(registered_order)"
+    if [ "${WATCHER_ORDER-}" = unordered ]; then note "the watcher lists them as: $(registered_order)"
+    else check_eq "$1... one after another in the order of the icons" "${WATCHER_ORDER:-$ICON_ORDER}" "$(registered_order)"; fi
   fi
   check "$1the panel shows four icons" wait_for 15 icons_shown 4
   sleep "${SETTLE:-0}"

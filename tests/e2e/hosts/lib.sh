@@ -153,7 +153,11 @@ order_by_click() {
   done | paste -sd ' '
 }
 ICON_ORDER="swap res ram cpu"
-# the order the items registered in with the watcher
+# The watcher's list of items registered in the order of the icons: most keep
+# that order, MATE's puts the newest first (a host script sets WATCHER_ORDER
+# then), Cinnamon's xapp-sn-watcher keeps none ("unordered": only the order on
+# screen is checked). The order must be the same every time.
+# the order the items are listed in by the watcher
 registered_order() { item_ids | tr -d "'" | sed 's/^lumitrax-//' | paste -sd ' '; }
 
 # --- the exported menu while a window is open ---------------------------------------------

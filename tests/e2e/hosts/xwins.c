@@ -15,11 +15,11 @@
 #include <X11/extensions/XRes.h>
 
 static long ClientPid(Display* dpy, Window w) {
-  XResClientIdSpec spec = {w, XRES_CLIENT_ID_PID_MASK};
+  XResClientIdSpec wanted = {w, XRES_CLIENT_ID_PID_MASK};
   long count = 0;
   XResClientIdValue* ids = NULL;
   long pid = -1;
-  if (XResQueryClientIds(dpy, 1, &spec, &count, &ids) == Success) {
+  if (XResQueryClientIds(dpy, 1, &wanted, &count, &ids) == Success) {
     for (long i = 0; i < count; i++)
       if (XResGetClientIdType(&ids[i]) == XRES_CLIENT_ID_PID) pid = XResGetClientPid(&ids[i]);
     XResClientIdsDestroy(count, ids);
