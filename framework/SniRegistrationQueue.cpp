@@ -5,8 +5,10 @@
 namespace framework {
 
 SniRegistrationQueue& SniRegistrationQueue::Instance() {
-  static SniRegistrationQueue queue;
-  return queue;
+  // Never destroyed: items leave it in their destructors, which may run after
+  // static objects are gone.
+  static auto* queue = new SniRegistrationQueue();
+  return *queue;
 }
 
 SniRegistrationQueue::SniRegistrationQueue() {
@@ -29,6 +31,7 @@ void SniRegistrationQueue::Enqueue(const void* item, unsigned rank, std::functio
 
 void SniRegistrationQueue::Remove(const void* item) {
   std::erase_if(waiting_, [item](const Waiting& w) { return w.item == item; });
+  if (settling_ != item && inFlight_ != item) return;
   if (settling_ == item) {
     settling_ = nullptr;
     settle_.stop();
