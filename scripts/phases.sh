@@ -43,7 +43,7 @@ phase() {
   if ((status == 0)); then result=ok; else result="FAILED (exit $status)"; fi
   took=$(phase_elapsed $((SECONDS - start)))
   printf '==== %s: %s after %s ====\n' "$name" "$result" "$took"
-  row=$(printf '%-34s %8s  %s' "$name" "$took" "$result")
+  row=$(printf '%-42s %8s  %s' "$name" "$took" "$result")
   echo "$row" >>"$PHASE_LOG_DIR/$PHASE_LANE.summary"
   if [ -z "$PHASE_FOLLOWED" ]; then printf '(%s lane) %s\n' "$PHASE_LANE" "$row" >&"$PHASE_TERMINAL"; fi
   return "$status"
