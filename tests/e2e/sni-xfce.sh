@@ -160,6 +160,7 @@ xdotool mousemove "${ICON_X[0]}" "$Y" click 1
 sleep 0.5
 check "a second left click opens no second window" test "$(app_windows | wc -l)" -eq 1
 xdotool mousemove "${ICON_X[0]}" "$Y" click 3
+withdrawn_click=$SECONDS
 sleep 0.7
 WITHDRAWN_MENUS=$(panel_menus)
 WITHDRAWN_POPUPS=$(panel_popups)
@@ -173,6 +174,9 @@ check "the menu comes back when the window closes" wait_for 10 eval '[ "$(tray_m
 
 # No menu shown: new figures send nothing. Watched until some item's figures
 # changed (RAM's change with nearly every tick).
+# The panel never says when a menu closes, so a menu it opened counts as open
+# for 20 s: the quiet watch begins after that.
+while ((SECONDS - withdrawn_click < 21)); do sleep 0.5; done
 start_menu_monitor
 declare -A BEFORE
 for s in $(item_names); do BEFORE[$s]=$(heading "$s"); done
