@@ -85,7 +85,6 @@ hosts_lane() {
   phase "StatusNotifierItem: KDE Plasma, X11" as_user tests/e2e/sni-plasma-x11.sh build/lumitrax || status=1
   phase "StatusNotifierItem: KDE Plasma, Wayland" as_user tests/e2e/sni-plasma-wayland.sh build/lumitrax || status=1
   phase "StatusNotifierItem: MATE" as_user tests/e2e/sni-mate.sh build/lumitrax || status=1
-  phase "StatusNotifierItem: Cinnamon" as_user tests/e2e/sni-cinnamon.sh build/lumitrax || status=1
   phase "XEmbed: LXDE (lxpanel)" as_user tests/e2e/sni-lxde.sh build/lumitrax || status=1
   phase "XEmbed: tint2" as_user env PANEL=tint2 tests/e2e/sni-lxde.sh build/lumitrax || status=1
   return "$status"

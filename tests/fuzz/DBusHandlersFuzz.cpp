@@ -43,8 +43,9 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kIntrospectable = QStringLiteral("org.freedesktop.DBus.Introspectable");
 
 // How long a call may take before it counts as unanswered: far more than an
-// answer takes, far less than a caller's usual 25 s.
-constexpr int kAnswerMs = 3000;
+// answer takes on a machine loaded by the test command's other lanes, far
+// less than a caller's usual 25 s.
+constexpr int kAnswerMs = 10000;
 
 // The methods, with the signatures they are called with when the input asks
 // for fitting arguments.

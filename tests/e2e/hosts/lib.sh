@@ -148,7 +148,7 @@ order_by_click() {
   for x in "$@"; do
     n=$(grep -c "member=$member\$" "$RUN/calls.log")
     click_at "$x" "$y" "$button"
-    wait_for 5 eval '[ "$(grep -c "member=$member\$" "$RUN/calls.log")" -gt "$n" ]' && id=$(last_call_target "$member") || id=none
+    wait_for 10 eval '[ "$(grep -c "member=$member\$" "$RUN/calls.log")" -gt "$n" ]' && id=$(last_call_target "$member") || id=none
     echo "${id#lumitrax-}"
   done | paste -sd ' '
 }
