@@ -8,13 +8,12 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QProcess>
 #include <QTest>
 
 #include "framework/Actions.h"
 #include "framework/DBusMenu.h"
 #include "framework/Menus.h"
-#include "support/TempDir.h"
+#include "support/PrivateBus.h"
 
 namespace {
 
@@ -42,12 +41,7 @@ QVariantList Ints(const QList<int>& ids) { return {QVariant::fromValue(ids)}; }
 class DBusMenuTest : public testing::Test {
  protected:
   void SetUp() override {
-    daemon_.start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                   QString::fromStdString("--address=unix:path=" + dir_ / "bus")});
-    ASSERT_TRUE(daemon_.waitForStarted(5000)) << "dbus-daemon (package dbus) is needed";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return daemon_.canReadLine(); }, 5000));
-    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+    ASSERT_TRUE(bus_.Start());
     app_ = Connect("app");
     host_ = Connect("host");
     otherHost_ = Connect("other");
@@ -69,16 +63,9 @@ class DBusMenuTest : public testing::Test {
   }
   void TearDown() override {
     app_.unregisterObject(kMenuPath);
-    for (const QString& name : names_) QDBusConnection::disconnectFromBus(name);
-    daemon_.terminate();
-    daemon_.waitForFinished(5000);
   }
 
-  QDBusConnection Connect(const char* what) {
-    const QString name = QStringLiteral("menu-test-%1").arg(QString::fromLatin1(what));
-    names_.push_back(name);
-    return QDBusConnection::connectToBus(address_, name);
-  }
+  QDBusConnection Connect(const char* what) { return bus_.Connect(what); }
   // A call from a host's side; the exporter answers from this same thread,
   // so the call must not block it. A call left unanswered fails the test.
   QDBusMessage Call(const QString& method, const QVariantList& args, QDBusConnection* from = nullptr) {
@@ -119,10 +106,7 @@ class DBusMenuTest : public testing::Test {
   // Lets signals on their way arrive.
   void Settle() { QTest::qWait(150); }
 
-  TempDir dir_;
-  QProcess daemon_;
-  QString address_;
-  QStringList names_;
+  PrivateBus bus_;
   QDBusConnection app_{QString()};
   QDBusConnection host_{QString()};
   QDBusConnection otherHost_{QString()};

@@ -7,7 +7,6 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QMenu>
-#include <QProcess>
 #include <QTest>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -19,7 +18,7 @@
 #include "framework/StatusNotifierItem.h"
 #include "framework/TrayPictures.h"
 #include "framework/SniRegistrationQueue.h"
-#include "support/TempDir.h"
+#include "support/PrivateBus.h"
 
 namespace {
 
@@ -86,28 +85,16 @@ QImage Filled(QRgb colour) {
 class StatusNotifierTest : public testing::Test {
  protected:
   void SetUp() override {
-    daemon_.start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                   QString::fromStdString("--address=unix:path=" + dir_ / "bus")});
-    ASSERT_TRUE(daemon_.waitForStarted(5000)) << "dbus-daemon (package dbus) is needed";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return daemon_.canReadLine(); }, 5000));
-    address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+    ASSERT_TRUE(bus_.Start());
     host_ = Connect("host");
     watcherBus_ = Connect("watcher");
     ASSERT_TRUE(host_.isConnected());
   }
   void TearDown() override {
     item_.reset();
-    for (const QString& name : names_) QDBusConnection::disconnectFromBus(name);
-    daemon_.terminate();
-    daemon_.waitForFinished(5000);
   }
 
-  QDBusConnection Connect(const char* what) {
-    const QString name = QStringLiteral("sni-test-%1-%2").arg(QString::fromLatin1(what)).arg(++count_);
-    names_.push_back(name);
-    return QDBusConnection::connectToBus(address_, name);
-  }
+  QDBusConnection Connect(const char* what) { return bus_.Connect(what); }
   void StartWatcher() {
     watcherBus_.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcher_,
                                QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
@@ -159,11 +146,7 @@ class StatusNotifierTest : public testing::Test {
          {id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
   }
 
-  TempDir dir_;
-  QProcess daemon_;
-  QString address_;
-  QStringList names_;
-  int count_ = 0;
+  PrivateBus bus_;
   QDBusConnection host_{QString()};
   QDBusConnection watcherBus_{QString()};
   FakeWatcher watcher_;
@@ -410,8 +393,7 @@ TEST_F(StatusNotifierTest, ABusThatDiesLeavesTheItemUnhosted) {
   MakeItem();
   item_->SetShown(true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return item_->Hosted(); }, 2000));
-  daemon_.kill();
-  daemon_.waitForFinished(5000);
+  bus_.Kill();
   EXPECT_TRUE(QTest::qWaitFor([&] { return !item_->Connected(); }, 3000));
   EXPECT_FALSE(item_->Hosted());
   EXPECT_FALSE(item_->Settling());
