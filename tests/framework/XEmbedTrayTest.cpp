@@ -436,4 +436,25 @@ TEST_F(XEmbedTrayOnX11, ClicksReachTheirHandlers) {
   EXPECT_EQ(ran, std::vector<std::string>{"context at " + std::to_string(at.x()) + "," + std::to_string(at.y())});
 }
 
+// Off X11 too: which picture a slot gets, for the sizes the tray pictures hold.
+struct PictureCase {
+  int slot;
+  int shown;
+};
+
+class SlotPictureTest : public testing::TestWithParam<PictureCase> {};
+
+TEST_P(SlotPictureTest, TheLargestThatFitsUnscaledElseTheSmallestBroughtDown) {
+  const QIcon icon = Pictures({{16, 0xFFFF0000}, {22, 0xFF00FF00}, {24, 0xFF0000FF}, {44, 0xFFFFFF00}});
+  const QPixmap picture = framework::SlotPicture(icon, GetParam().slot);
+  EXPECT_EQ(picture.size(), QSize(GetParam().shown, GetParam().shown));
+  EXPECT_EQ(picture.devicePixelRatio(), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, SlotPictureTest,
+                         testing::Values(PictureCase{16, 16}, PictureCase{22, 22}, PictureCase{23, 22},
+                                         PictureCase{24, 24}, PictureCase{43, 24}, PictureCase{48, 44},
+                                         PictureCase{12, 12}),
+                         [](const auto& test) { return std::to_string(test.param.slot) + "px"; });
+
 }  // namespace
