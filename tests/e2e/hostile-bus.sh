@@ -2,8 +2,8 @@
 # The program against a hostile or broken session bus, in a real X server with
 # an XEmbed tray (icewm): a watcher that answers nothing, answers all but the
 # registration, or drops each item (each otherwise answering as a panel's
-# watcher does, with a host registered: what made Qt's own tray icon go to the
-# bus rather than to the XEmbed tray); names taken before the start; a bus address
+# watcher does, with a host registered: where Qt's own tray icon would go to
+# the bus rather than to the XEmbed tray); names taken before the start; a bus address
 # that leads nowhere; the bus killed while running; floods of calls, replies
 # read or not; oversized and odd menu calls. Measured: tick timing (the log's
 # lines, one a second at least), answers to a well-behaved caller, resident
