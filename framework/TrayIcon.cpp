@@ -2,12 +2,10 @@
 
 #include <QCursor>
 #include <QDBusConnection>
-#include <QGuiApplication>
-#include <QSystemTrayIcon>
 
 #include "framework/Menus.h"
-#include "framework/SafeCall.h"
 #include "framework/StatusNotifierItem.h"
+#include "framework/XEmbedTrayIcon.h"
 
 namespace framework {
 
@@ -25,16 +23,6 @@ QDBusConnection OwnSessionConnection() {
   return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("lumitrax-tray-%1").arg(++count));
 }
 
-// Qt chooses its tray protocol once, when the first QSystemTrayIcon is made:
-// where a watcher's name is owned it asks that watcher, waiting for the answer
-// on this thread. So the first one is made only while no watcher is there, or
-// the watcher answers calls, or the bus is gone; the choice then holds for
-// every later one. (Where the watcher answers that it has a host, Qt's icon
-// goes to that watcher, as a plain Qt tray program's would.)
-bool qtTrayChosen = false;
-
-bool XEmbedCanExist() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
-
 }  // namespace
 
 TRxTrayIcon::TRxTrayIcon(TComponent* owner) : TComponent(owner) {
@@ -47,12 +35,19 @@ TRxTrayIcon::TRxTrayIcon(TComponent* owner) : TComponent(owner) {
     handlers.stateChanged = [this] { SniStateChanged(); };
     sni_ = std::make_unique<TStatusNotifierItem>(bus, std::move(handlers));
   }
+  if (XEmbedPossible()) {
+    TXEmbedTrayIcon::Handlers handlers;
+    handlers.doubleClick = [this] { DoubleClick(); };
+    handlers.contextClick = [this](const QPoint& pos) { ContextClick(pos); };
+    xembed_ = std::make_unique<TXEmbedTrayIcon>(std::move(handlers));
+  }
   watcherGrace_.setSingleShot(true);
   watcherGrace_.setInterval(kWatcherGraceMs);
   QObject::connect(&watcherGrace_, &QTimer::timeout, [this] { UpdateVisibility(); });
 }
 
 TRxTrayIcon::~TRxTrayIcon() {
+  xembed_.reset();
   sni_.reset();
   if (!busName_.isEmpty()) QDBusConnection::disconnectFromBus(busName_);
 }
@@ -73,7 +68,7 @@ void TRxTrayIcon::SetActive(bool active) {
 
 void TRxTrayIcon::SetIcon(const QIcon& icon) {
   icon_ = icon;
-  if (tray_) tray_->setIcon(icon_);
+  if (xembed_) xembed_->SetIcon(icon_);
   if (sni_) sni_->SetIcon(icon_);
   UpdateVisibility();
 }
@@ -86,7 +81,7 @@ void TRxTrayIcon::SetHint(std::string_view hint) {
 }
 
 void TRxTrayIcon::ForwardToolTip(const QString& toolTip) {
-  if (tray_) tray_->setToolTip(toolTip);
+  if (xembed_) xembed_->SetToolTip(toolTip);
   if (sni_) sni_->SetToolTip(toolTip);
 }
 
@@ -96,9 +91,9 @@ void TRxTrayIcon::SetPopupMenu(TPopupMenu* menu) {
 }
 
 void TRxTrayIcon::SetIdentity(std::string_view id, std::string_view title) {
-  if (sni_)
-    sni_->SetIdentity(QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size())),
-                      QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+  const QString name = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
+  if (sni_) sni_->SetIdentity(QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size())), name);
+  if (xembed_) xembed_->SetAccessibleName(name);
 }
 
 void TRxTrayIcon::UpdateVisibility() {
@@ -107,31 +102,7 @@ void TRxTrayIcon::UpdateVisibility() {
   // While a watcher hosts the item, is about to, or has just gone, the XEmbed
   // icon stays away; where XEmbed cannot exist the item waits for a watcher.
   const bool viaDBus = sni_ && sni_->Connected() && (sni_->Hosted() || sni_->Settling() || watcherGrace_.isActive());
-  ShowXEmbed(show && !viaDBus && XEmbedCanExist());
-}
-
-void TRxTrayIcon::ShowXEmbed(bool show) {
-  if (!tray_) {
-    if (!show) return;
-    if (!qtTrayChosen && sni_ && sni_->Connected() && !sni_->WatcherAbsent() && !sni_->WatcherAnswers()) return;
-    qtTrayChosen = true;
-    tray_ = std::make_unique<QSystemTrayIcon>();
-    tray_->setIcon(icon_);
-    tray_->setToolTip(toolTip_);
-    QObject::connect(tray_.get(), &QSystemTrayIcon::activated, [this](QSystemTrayIcon::ActivationReason reason) {
-      switch (reason) {
-        case QSystemTrayIcon::DoubleClick:
-          SafeCall([this] { DoubleClick(); });
-          break;
-        case QSystemTrayIcon::Context:
-          SafeCall([this] { ContextClick(QCursor::pos()); });
-          break;
-        default:  // a single click does nothing
-          break;
-      }
-    });
-  }
-  if (show != tray_->isVisible()) tray_->setVisible(show);
+  if (xembed_) xembed_->SetShown(show && !viaDBus);
 }
 
 void TRxTrayIcon::DoubleClick() {

@@ -6,11 +6,10 @@
 // It goes to whichever tray the desktop has, and follows it while running: a
 // StatusNotifierItem over D-Bus while a watcher takes it (the host's primary
 // action is the double-click there, and the menu is exported for hosts that
-// draw it), else an XEmbed icon: when there is no watcher, when it refuses or
-// drops the item or does not answer, and when the bus goes away. The XEmbed
-// icon is made only once it is needed: Qt picks its own tray protocol for good
-// when the first one is made. On Wayland, which has no XEmbed, the item waits
-// for a watcher.
+// draw it), else an XEmbed icon of our own (XEmbedTrayIcon.h, X11 only, so a
+// silent bus cannot hold it up): when there is no watcher, when it refuses or
+// drops the item or does not answer, and when the bus goes away. On Wayland,
+// which has no XEmbed, the item waits for a watcher.
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,12 +21,11 @@
 
 #include "framework/Component.h"
 
-class QSystemTrayIcon;
-
 namespace framework {
 
 class TPopupMenu;
 class TStatusNotifierItem;
+class TXEmbedTrayIcon;
 
 class TRxTrayIcon : public TComponent {
  public:
@@ -68,11 +66,10 @@ class TRxTrayIcon : public TComponent {
  private:
   void SniStateChanged();
   void UpdateVisibility();
-  void ShowXEmbed(bool show);
 
   QString busName_;
   std::unique_ptr<TStatusNotifierItem> sni_;  // none without a session bus
-  std::unique_ptr<QSystemTrayIcon> tray_;     // made when first needed
+  std::unique_ptr<TXEmbedTrayIcon> xembed_;   // none where X11 is not spoken
   QTimer watcherGrace_;
   bool wasHosted_ = false;
   bool active_ = true;

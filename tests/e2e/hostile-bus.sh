@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The program against a hostile or broken session bus, in a real X server with
 # an XEmbed tray (icewm): a watcher that answers nothing, answers all but the
-# registration, or drops each item; names taken before the start; a bus address
+# registration, or drops each item (each otherwise answering as a panel's
+# watcher does, with a host registered: where Qt's own tray icon would go to
+# the bus rather than to the XEmbed tray); names taken before the start; a bus address
 # that leads nowhere; the bus killed while running; floods of calls, replies
 # read or not; oversized and odd menu calls. Measured: tick timing (the log's
 # lines, one a second at least), answers to a well-behaved caller, resident
@@ -86,9 +88,9 @@ own_bus silent
 side silent-watcher client watcher silent; watcher=$SIDE_PID
 wait_for 5 said silent-watcher ready
 start_logged silent
-# Known gap: Qt's own XEmbed tray icon asks a watcher that owns its name with a
-# blocking call, so none is made while this one is silent; told, not failed.
-wait_for 8 four_icons || note "6: known gap: no icons anywhere while a silent watcher owns its name"
+# The registrations run out of time (2 s each); the XEmbed icons ask nothing of
+# the bus, so they come at once then.
+check "6: the icons are in the XEmbed tray within 8 s" wait_for 8 four_icons
 # Past the bus's own 25-s time-out, where a call without its own limit ends.
 while (($(date +%s) < START + 30)); do sleep 0.5; done
 check "6: ticks on time with a silent watcher, 30 s" ticks_every_second "$DIR/ticks.log" "$START" "$(date +%s)"

@@ -7,7 +7,9 @@ replies, answer nothing, or drop what it has just taken.
                                      (answers nothing), unanswered (answers all
                                      but the registration), dropper (takes each
                                      item and drops it at once), good (takes
-                                     and keeps them); prints "registered NAME"
+                                     and keeps them); prints "registered NAME".
+                                     Else it answers as a panel's watcher
+                                     does: its introspection, a host there
   busclient.py squat NAME            own NAME until ended
   busclient.py flood DEST SECONDS RATE read|noread
                                      Activate calls to DEST's item
@@ -176,6 +178,17 @@ def parse(raw):
     return msg
 
 
+def strings(msg):
+    """The leading string arguments of a call."""
+    out, at = [], 0
+    for c in msg.get("signature", ""):
+        if c not in "so":
+            break
+        value, at = get_string(msg["body"], at)
+        out.append(value)
+    return out
+
+
 def first_string(msg):
     if msg.get("signature", "")[:1] in ("s", "o") and msg["body"]:
         return get_string(msg["body"], 0)[0]
@@ -187,6 +200,18 @@ def reply(bus, msg, sig="", args=()):
 
 
 WATCHER = "org.kde.StatusNotifierWatcher"
+WATCHER_XML = """<node>
+ <interface name="org.kde.StatusNotifierWatcher">
+  <method name="RegisterStatusNotifierItem"><arg name="service" type="s" direction="in"/></method>
+  <method name="RegisterStatusNotifierHost"><arg name="service" type="s" direction="in"/></method>
+  <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
+  <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
+  <property name="ProtocolVersion" type="i" access="read"/>
+  <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
+  <signal name="StatusNotifierItemUnregistered"><arg type="s"/></signal>
+  <signal name="StatusNotifierHostRegistered"/>
+ </interface>
+</node>"""
 
 
 def watcher(mode, seconds=600):
@@ -211,9 +236,18 @@ def watcher(mode, seconds=600):
                 bus.send(message(4, bus.next_serial(), "s", (service,), 0, path="/StatusNotifierWatcher",
                                  interface=WATCHER, member=name))
         elif member == "Get":
-            reply(bus, msg, "v", (("b", False),))
+            # As a panel's watcher: a host is there, so Qt's own tray icon
+            # would go to this watcher rather than to the XEmbed tray.
+            prop = strings(msg)[1:2]
+            value = {"IsStatusNotifierHostRegistered": ("b", True), "ProtocolVersion": ("i", 0),
+                     "RegisteredStatusNotifierItems": ("as", items)}.get(prop[0] if prop else "")
+            if value:
+                reply(bus, msg, "v", (value,))
+            else:
+                bus.send(message(3, bus.next_serial(), "s", ("no",), 0, reply_serial=msg["serial"],
+                                 destination=msg["sender"], error="org.freedesktop.DBus.Error.InvalidArgs"))
         elif member == "Introspect":
-            reply(bus, msg, "s", ("<node/>",))
+            reply(bus, msg, "s", (WATCHER_XML,))
         else:
             bus.send(message(3, bus.next_serial(), "s", ("no",), 0, reply_serial=msg["serial"],
                              destination=msg["sender"], error="org.freedesktop.DBus.Error.UnknownMethod"))
