@@ -10,9 +10,10 @@
 # the checks in X servers of their own; its output is shown as it comes), the
 # hosts lane (the program on desktop trays, each with its own display and
 # bus), and the sanitizer lane (the sanitizer build and the fuzz targets,
-# processor-bound, then the program against a hostile session bus). Each phase prints a heading and its time, a lane running
-# in the background prints each result as it ends and its output at the end,
-# every lane says what it does once a minute; a summary ends the run. Any
+# processor-bound, then the program against a hostile session bus). Each
+# phase prints a heading and its time, a lane running in the background
+# prints each result as it ends and its output at the end, every lane says
+# what it does once a minute; a summary ends the run. Any
 # failed phase, a step that runs no test, or a file a test left in /tmp
 # fails the command.
 #
