@@ -107,11 +107,13 @@ menu_after_right_click() {  # menu_after_right_click X NAME: "W H X Y" of what c
   grim "$RUN/$2.png"
   light_box_between "$RUN/$2-before.png" "$RUN/$2.png"
 }
-# After the settings window closed (the menu's rows withdrawn and given back,
-# re-read by waybar at once), the first right click on some of the items shows
-# an empty popup (35x7) in waybar 0.9.17, also where nothing changed since;
-# the next right click on it shows the full menu. A user right-clicks again:
-# so does the check, once, and says so.
+# After the settings window closed, the first right click on some of the
+# items shows an empty popup (35x7) in waybar 0.9.17, every time: also on an
+# item whose figures did not change, and also with the menu's rows kept
+# (hidden) while the window was open. waybar had re-read the menu at once when
+# it came back, and nothing else went to it before the click. The next right
+# click shows the full menu. A user right-clicks again: so does the check,
+# once, and says so.
 end_through_menu() {  # end_through_menu X: Beenden, the menu's last row
   local box
   box=$(menu_after_right_click "$1" menu)
