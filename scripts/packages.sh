@@ -24,8 +24,10 @@ test_packages+=(dbus libglib2.0-bin jq qt6-wayland libwayland-dev)
 test_packages+=(xfce4-panel)
 test_packages+=(sway grim wtype)
 test_packages+=(gnome-shell gnome-shell-extension-appindicator)
-# more desktops: KDE Plasma (X11 and Wayland), LXQt, MATE, lxpanel, tint2
+# more desktops: KDE Plasma (X11 and Wayland), LXQt, MATE, lxpanel, tint2,
+# waybar (on sway), Cinnamon with its StatusNotifierItem watcher (a Recommends)
 test_packages+=(plasma-desktop plasma-workspace kwin-x11 kwin-wayland qtwayland5 qml-module-org-kde-kitemmodels)
 test_packages+=(lxqt-panel openbox tint2 lxpanel libxres-dev mate-panel)
+test_packages+=(waybar cinnamon xapp-sn-watcher)
 # accessibility: the AT-SPI bus and its Python client
 test_packages+=(at-spi2-core python3-pyatspi)

@@ -2,16 +2,18 @@
 # Installs what is needed, builds, and runs every test: the unit tests, the
 # unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the
 # end-to-end checks in a real X server, the Debian package, a short soak and
-# hostile-environment run of the program, the program on StatusNotifierItem
-# hosts (xfce4-panel, sway and GNOME Shell on Wayland), and a bounded run of every fuzz target.
+# hostile-environment run of the program, the program on desktop trays
+# (xfce4-panel, sway, waybar, GNOME Shell, LXQt, KDE Plasma on X11 and
+# Wayland, MATE, Cinnamon, lxpanel, tint2), and a bounded run of every fuzz target.
 #
 # Three lanes run side by side after the build: the main lane (unit tests and
 # the checks in X servers of their own; its output is shown as it comes), the
 # hosts lane (the program on desktop trays, each with its own display and
 # bus), and the sanitizer lane (the sanitizer build and the fuzz targets,
-# processor-bound). Each phase prints a heading and its time, a lane running
-# in the background prints each result as it ends and its output at the end,
-# every lane says what it does once a minute; a summary ends the run. Any
+# processor-bound, then the program against a hostile session bus). Each
+# phase prints a heading and its time, a lane running in the background
+# prints each result as it ends and its output at the end, every lane says
+# what it does once a minute; a summary ends the run. Any
 # failed phase, a step that runs no test, or a file a test left in /tmp
 # fails the command.
 #
@@ -77,14 +79,15 @@ main_lane() {
 hosts_lane() {
   local status=0
   phase "StatusNotifierItem: xfce4-panel" as_user tests/e2e/sni-xfce.sh build/lumitrax || status=1
-  phase "hostile session bus" as_user tests/e2e/hostile-bus.sh build/lumitrax || status=1
   phase "StatusNotifierItem: sway, Wayland" as_user tests/e2e/sni-sway.sh build/lumitrax || status=1
+  phase "StatusNotifierItem: waybar on sway" as_user tests/e2e/sni-waybar.sh build/lumitrax || status=1
   phase "StatusNotifierItem: GNOME Shell" as_user tests/e2e/sni-gnome.sh build/lumitrax || status=1
   phase "StatusNotifierItem: LXQt" as_user tests/e2e/sni-lxqt.sh build/lumitrax || status=1
   phase "StatusNotifierItem: ten XFCE starts" as_user tests/e2e/xfce-starts.sh build/lumitrax || status=1
   phase "StatusNotifierItem: KDE Plasma, X11" as_user tests/e2e/sni-plasma-x11.sh build/lumitrax || status=1
   phase "StatusNotifierItem: KDE Plasma, Wayland" as_user tests/e2e/sni-plasma-wayland.sh build/lumitrax || status=1
   phase "StatusNotifierItem: MATE" as_user tests/e2e/sni-mate.sh build/lumitrax || status=1
+  phase "StatusNotifierItem: Cinnamon" as_user tests/e2e/sni-cinnamon.sh build/lumitrax || status=1
   phase "XEmbed: LXDE (lxpanel)" as_user tests/e2e/sni-lxde.sh build/lumitrax || status=1
   phase "XEmbed: tint2" as_user env PANEL=tint2 tests/e2e/sni-lxde.sh build/lumitrax || status=1
   return "$status"
@@ -95,6 +98,8 @@ sanitizer_lane() {
   { phase "build with sanitizers" as_user scripts/build.sh build-asan -DLUMITRAX_TESTS=ON -DLUMITRAX_BENCH=OFF -DLUMITRAX_SANITIZE=ON &&
     phase "unit tests with sanitizers" as_user bash -c 'cd build-asan && ctest --output-on-failure --no-tests=error -j2'; } || status=1
   phase "fuzz targets" as_user scripts/fuzz.sh "${LUMITRAX_FUZZ_SECONDS:-30}" || status=1
+  # an X server and buses of its own, no desktop: here it balances the lanes
+  phase "hostile session bus" as_user tests/e2e/hostile-bus.sh build/lumitrax || status=1
   return "$status"
 }
 

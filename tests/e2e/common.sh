@@ -16,6 +16,17 @@ wait_for() {
 }
 process_gone() { ! kill -0 "$1" 2>/dev/null; }
 
+# client_windows PID: managed top-level windows of the process (in the window
+# manager's client list).
+client_windows() {
+  local ids w pid
+  ids=$(xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*' || true)
+  for w in $ids; do
+    pid=$(xprop -id "$w" _NET_WM_PID 2>/dev/null | grep -o '[0-9]*$' || true)
+    [ "$pid" = "$1" ] && echo "$w"
+  done
+}
+
 # start_xvfb DIR: Xvfb on a free display (its log in DIR), DISPLAY exported;
 # its PID is in XVFB_PID also when it did not come up.
 start_xvfb() {

@@ -108,16 +108,6 @@ tray_icons() {
 tray_icon_count() { tray_icons "$1" | wc -l; }
 has_icon_count() { [ "$(tray_icon_count "$1")" -eq "$2" ]; }
 
-# Managed top-level windows of the process (in the window manager's client list).
-client_windows() {
-  local ids
-  ids=$(xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*' || true)
-  for w in $ids; do
-    local pid
-    pid=$(xprop -id "$w" _NET_WM_PID 2>/dev/null | grep -o '[0-9]*$' || true)
-    [ "$pid" = "$1" ] && echo "$w"
-  done
-}
 has_client_window() { [ -n "$(client_windows "$1")" ]; }
 no_client_window() { [ -z "$(client_windows "$1")" ]; }
 

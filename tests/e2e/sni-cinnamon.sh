@@ -61,9 +61,5 @@ four_icons_appear "started before Cinnamon: "
 check_gestures
 start_program second
 four_icons_appear "started while Cinnamon runs: "
-primary_action "${ICON_X[0]}"
-check "... the primary action opens the settings window" wait_for 15 settings_open
-close_settings
-check "... Beenden from the menu ends the program" end_through_menu "${ICON_X[3]}"
-check_eq "... with exit code 0" 0 "$(exit_code "$APP_PID")"
+check_open_and_end
 sni_finish

@@ -28,7 +28,7 @@ start_panel() {
 stop_panel() {
   kill "$PANEL_PID"
   wait_for 15 process_gone "$PANEL_PID"
-  wait_for 15 eval '! bus status org.kde.StatusNotifierWatcher >/dev/null'
+  wait_for 15 watcher_gone
 }
 # "Y H" of the panel (at the bottom, 32 px)
 panel_strip() { xwins | awk -v p="$PANEL_PID" '$1 == "client" && $7 == p && $3 > 500 { print $6, $4; exit }'; }

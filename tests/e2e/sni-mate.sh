@@ -32,7 +32,7 @@ stop_panel() {
   kill "$PANEL_PID"  # the applets end with it
   wait_for 15 process_gone "$PANEL_PID"
   wait_for 15 process_gone "$APPLET_PID"
-  wait_for 15 eval '! bus status org.kde.StatusNotifierWatcher >/dev/null'
+  wait_for 15 watcher_gone
 }
 # "Y H" of the top panel (25 px)
 panel_strip() { xwins | awk -v p="$PANEL_PID" '$1 == "client" && $7 == p && $3 > 500 && $6 < 100 { print $6, $4; exit }'; }

@@ -44,22 +44,9 @@ start_kded || exit 1
 start_plasmashell || exit 1
 note "plasmashell's tray up after ${SECONDS} s"
 
-dir="$RUN/app"
-mkdir -p "$dir/rt"
-chmod 700 "$dir/rt"
-cp "$PROGRAM" "$dir/lumitrax"
-printf '%s' "$ALL_ON" >"$dir/Quobal.ini"
-WAYLAND_DISPLAY="$XDG_RUNTIME_DIR/wayland-plasma" XDG_RUNTIME_DIR="$dir/rt" "$dir/lumitrax" >"$dir/stdout.log" 2>"$dir/stderr.log" &
-APP_PID=$!
-SNI_PIDS+=("$APP_PID")
+start_program app "$(own_runtime app)" WAYLAND_DISPLAY="$XDG_RUNTIME_DIR/wayland-plasma"
 
-check "four items register with kded's watcher" wait_for 15 has_items 4
-check "the four items have four distinct Ids" four_distinct_ids
-check "the panel's tray draws the four icons, one of each part" wait_for 60 shows_parts "$ALL_PARTS" ||
-  note "icons: $(icons_now | paste -sd,)"
-mapfile -t ICONS < <(icons_now)
-note "icons: $(printf '%s, ' "${ICONS[@]}")"
-read -r IX IY _ <<<"${ICONS[0]}"
+check_four_icons
 
 # what changed above the panel since the picture FILE: "W H X Y" of the changed box
 changed_box() {

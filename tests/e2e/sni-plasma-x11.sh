@@ -39,28 +39,8 @@ SNI_PIDS+=($!)
 wait_for 30 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window' || { echo "kwin_x11 did not start"; exit 1; }
 start_kded || exit 1
 
-APP_PID=""
-start_program() {  # start_program NAME
-  local dir="$RUN/$1"
-  mkdir -p "$dir/rt"
-  chmod 700 "$dir/rt"
-  cp "$PROGRAM" "$dir/lumitrax"
-  printf '%s' "$ALL_ON" >"$dir/Quobal.ini"
-  XDG_RUNTIME_DIR="$dir/rt" "$dir/lumitrax" >"$dir/stdout.log" 2>"$dir/stderr.log" &
-  APP_PID=$!
-  SNI_PIDS+=("$APP_PID")
-}
 
 # --- the program's windows and Plasma's menus ----------------------------------------------
-app_windows() {  # managed windows of the program (the settings window)
-  local w pid
-  for w in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*'); do
-    pid=$(xprop -id "$w" _NET_WM_PID 2>/dev/null | grep -o '[0-9]*$')
-    [ "$pid" = "$APP_PID" ] && echo "$w"
-  done
-}
-settings_open() { [ -n "$(app_windows)" ]; }
-settings_closed() { [ -z "$(app_windows)" ]; }
 # frame WINDOW: "X Y W H" of the window with the frame KWin gives it (the
 # settings window asks for none and draws its own caption)
 frame() {
@@ -89,13 +69,6 @@ centred() {
   local x y w h; read -r x y w h <<<"$1"
   local dx=$((x - (SCREEN_W - w) / 2)) dy=$((y - (SCREEN_H - h) / 2))
   ((dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1))
-}
-close_settings() {
-  local w; w=$(app_windows | head -1)
-  [ -n "$w" ] || return 0
-  xdotool windowactivate --sync "$w" 2>/dev/null
-  xdotool key --clearmodifiers Return; xdotool keyup Return
-  wait_for 15 settings_closed
 }
 # plasma_menu [MIN_HEIGHT]: "W H X Y" of the menu Plasma shows (a popup menu
 # window of plasmashell), at least MIN_HEIGHT (40) px high
@@ -137,14 +110,8 @@ pick_from_menu() {
 # --- plasmashell first, then the program -------------------------------------------------
 start_plasmashell || exit 1
 note "plasmashell's tray up after ${SECONDS} s"
-start_program first
-check "four items register with kded's watcher" wait_for 15 has_items 4
-check "the four items have four distinct Ids" four_distinct_ids
-check "the panel's tray draws the four icons, one of each part" wait_for 60 shows_parts "$ALL_PARTS" ||
-  note "icons: $(icons_now | paste -sd,)"
-mapfile -t ICONS < <(icons_now)
-note "icons: $(printf '%s, ' "${ICONS[@]}")"
-read -r IX IY _ <<<"${ICONS[0]}"
+start_program first "$(own_runtime first)"
+check_four_icons
 # the tray as it looks, from the native icon left of the program's to the expander
 shoot "$RUN/desktop.png"
 convert "$RUN/desktop.png" -crop "182x$((SCREEN_H - PANEL_TOP))+$((${ICONS[0]%% *} - 50))+$PANEL_TOP" +repage "$RUN/plasma-tray.png"
@@ -217,7 +184,7 @@ check_eq "... with exit code 0" 0 "$(exit_code "$APP_PID")"
 note "${SECONDS} s so far"
 # --- the program starts before plasmashell (autostart at login) ----------------------------
 stop_plasmashell
-start_program early
+start_program early "$(own_runtime early)"
 wait_for 15 has_items 4
 start_plasmashell || exit 1
 check "started before plasmashell, its four icons appear" wait_for 60 shows_parts "$ALL_PARTS"

@@ -20,21 +20,13 @@ if [ -z "${SNI_SWAY_RUN-}" ]; then
   mkdir -p "$RUN/app" "$RUN/bin"
   cp "$PROGRAM" "$RUN/app/lumitrax"
   printf '%s' "$ALL_ON" >"$RUN/app/Quobal.ini"
-  # a pointer for a compositor without input devices (wlr-virtual-pointer)
-  wayland-scanner client-header "$here/sni/wlr-virtual-pointer-unstable-v1.xml" "$RUN/bin/wlr-virtual-pointer-unstable-v1-client-protocol.h" &&
-    wayland-scanner private-code "$here/sni/wlr-virtual-pointer-unstable-v1.xml" "$RUN/bin/wlr-virtual-pointer-unstable-v1-protocol.c" &&
-    gcc -O2 -I"$RUN/bin" -o "$RUN/bin/vptr" "$here/sni/vptr.c" "$RUN/bin/wlr-virtual-pointer-unstable-v1-protocol.c" \
-      $(pkg-config --cflags --libs wayland-client) || { echo "sni-sway: cannot build the virtual pointer"; exit 1; }
+  build_vptr "$RUN/bin" || { echo "sni-sway: cannot build the virtual pointer"; exit 1; }
   rerun_in_run_folder "$here/sni-sway.sh" "$RUN" SNI_SWAY_RUN
 fi
 
 # ---- from here on as the user that owns the run folder ---------------------------------
 RUN=$SNI_SWAY_RUN
-mkdir -p "$RUN/rt" "$RUN/home" "$RUN/config" "$RUN/cache"
-chmod 700 "$RUN/rt"
-export XDG_RUNTIME_DIR="$RUN/rt" HOME="$RUN/home" XDG_CONFIG_HOME="$RUN/config" XDG_CACHE_HOME="$RUN/cache" \
-  WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory LC_ALL=C.UTF-8
-unset DISPLAY WAYLAND_DISPLAY SWAYSOCK DBUS_SESSION_BUS_ADDRESS XDG_SESSION_TYPE QT_QPA_PLATFORM
+sway_session
 trap 'adopt_own_clients; sni_cleanup' EXIT
 start_bus "$RUN" || exit 1
 
@@ -60,19 +52,9 @@ bar {
   tray_padding 2
 }
 EOF
-sway -c "$RUN/sway.conf" >"$RUN/sway.log" 2>&1 &
-SNI_PIDS+=($!)
-sway_up() { compgen -G "$XDG_RUNTIME_DIR/wayland-*[0-9]" >/dev/null && compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" >/dev/null; }
-wait_for 10 sway_up || { echo "sway did not start"; tail -5 "$RUN/sway.log"; exit 1; }
-WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-*[0-9]" | head -1)")
-SWAYSOCK=$(compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" | head -1)
-export WAYLAND_DISPLAY SWAYSOCK
+start_sway "$RUN/sway.conf" || exit 1
 read -r W H < <(swaymsg -t get_outputs | jq -r '.[0].rect | "\(.width) \(.height)"')
-
-coproc VP { exec "$RUN/bin/vptr" "$W" "$H" 2>&1; }
-SNI_PIDS+=("$VP_PID")
-read -r -t 5 line <&"${VP[0]}"; [ "${line:-}" = ready ] || { echo "the virtual pointer failed: ${line:-no answer}"; exit 1; }
-vp() { local l; echo "$*" >&"${VP[1]}"; read -r -t 5 l <&"${VP[0]}"; }
+start_pointer "$RUN/bin/vptr" "$W" "$H" || exit 1
 
 QT_QPA_PLATFORM=wayland "$RUN/app/lumitrax" >"$RUN/app.log" 2>&1 &
 APP_PID=$!

@@ -24,22 +24,15 @@ if [ -z "${SNI_WAYBAR_RUN-}" ]; then
   cp "$PROGRAM" "$RUN/lumitrax"
   cp "$here/hosts/lib.sh" "$RUN/hosts/"
   cp /etc/xdg/waybar/config /etc/xdg/waybar/style.css "$RUN/waybar/"
-  # a pointer for a compositor without input devices (wlr-virtual-pointer)
-  wayland-scanner client-header "$here/sni/wlr-virtual-pointer-unstable-v1.xml" "$RUN/bin/wlr-virtual-pointer-unstable-v1-client-protocol.h" &&
-    wayland-scanner private-code "$here/sni/wlr-virtual-pointer-unstable-v1.xml" "$RUN/bin/wlr-virtual-pointer-unstable-v1-protocol.c" &&
-    gcc -O2 -I"$RUN/bin" -o "$RUN/bin/vptr" "$here/sni/vptr.c" "$RUN/bin/wlr-virtual-pointer-unstable-v1-protocol.c" \
-      $(pkg-config --cflags --libs wayland-client) || { echo "sni-waybar: cannot build the virtual pointer"; exit 1; }
+  build_vptr "$RUN/bin" || { echo "sni-waybar: cannot build the virtual pointer"; exit 1; }
   rerun_in_run_folder "$here/sni-waybar.sh" "$RUN" SNI_WAYBAR_RUN
 fi
 
 # ---- from here on as the user that owns the run folder ---------------------------------
 RUN=$SNI_WAYBAR_RUN HOSTS_TMP=$SNI_WAYBAR_RUN PROGRAM=$SNI_WAYBAR_RUN/lumitrax
-mkdir -p "$RUN/rt" "$RUN/home" "$RUN/config" "$RUN/cache"
-chmod 700 "$RUN/rt"
-export XDG_RUNTIME_DIR="$RUN/rt" HOME="$RUN/home" XDG_CONFIG_HOME="$RUN/config" XDG_CACHE_HOME="$RUN/cache" \
-  WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory \
-  LC_ALL=C.UTF-8 QT_QPA_PLATFORM=wayland
-unset DISPLAY WAYLAND_DISPLAY SWAYSOCK DBUS_SESSION_BUS_ADDRESS XDG_SESSION_TYPE
+WATCHER_ORDER="cpu ram res swap"  # waybar's watcher lists the newest item first
+sway_session
+export QT_QPA_PLATFORM=wayland
 trap 'adopt_own_clients; sni_cleanup' EXIT
 start_bus "$RUN" || exit 1
 watch_calls
@@ -50,21 +43,8 @@ output * bg #404040 solid_color
 default_border normal
 focus_follows_mouse no
 EOF
-sway -c "$RUN/sway.conf" >"$RUN/sway.log" 2>&1 &
-SNI_PIDS+=($!)
-sway_up() { compgen -G "$XDG_RUNTIME_DIR/wayland-*[0-9]" >/dev/null && compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" >/dev/null; }
-wait_for 10 sway_up || { echo "sway did not start"; tail -5 "$RUN/sway.log"; exit 1; }
-WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-*[0-9]" | head -1)")
-SWAYSOCK=$(compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" | head -1)
-export WAYLAND_DISPLAY SWAYSOCK
-
-# one pointer for the whole run, fed through pipes that subshells can use too
-mkfifo "$RUN/vp-in" "$RUN/vp-out"
-"$RUN/bin/vptr" 1024 768 <"$RUN/vp-in" >"$RUN/vp-out" 2>&1 &
-SNI_PIDS+=($!)
-exec 7>"$RUN/vp-in" 8<"$RUN/vp-out"
-read -r -t 5 line <&8; [ "${line:-}" = ready ] || { echo "the virtual pointer failed: ${line:-no answer}"; exit 1; }
-vp() { local l; echo "$*" >&7; read -r -t 5 l <&8; }
+start_sway "$RUN/sway.conf" || exit 1
+start_pointer "$RUN/bin/vptr" 1024 768 || exit 1
 click_at() {
   local b=left
   case $3 in 2) b=middle ;; 3) b=right ;; esac
@@ -81,7 +61,7 @@ start_bar() {
 stop_bar() {
   kill "$BAR_PID"
   wait_for 15 process_gone "$BAR_PID"
-  wait_for 15 eval '! bus status org.kde.StatusNotifierWatcher >/dev/null'
+  wait_for 15 watcher_gone
 }
 screen_shot() { grim "$1" 2>/dev/null; }
 # the bar: at the top, 30 px; the tray is its last module, on #2980b9
@@ -101,8 +81,6 @@ read_icons() { vp move 512 400; mapfile -t ICON_X < <(icons); }
 
 # the program's windows in sway's tree
 app_windows() { swaymsg -t get_tree | jq -r --argjson p "$APP_PID" '.. | objects | select(.pid? == $p) | .id'; }
-settings_open() { [ -n "$(app_windows)" ]; }
-settings_closed() { [ -z "$(app_windows)" ]; }
 close_settings() {
   swaymsg "[pid=$APP_PID] focus" >/dev/null
   wtype -s 300 -k Return 2>/dev/null
@@ -129,16 +107,24 @@ menu_after_right_click() {  # menu_after_right_click X NAME: "W H X Y" of what c
   grim "$RUN/$2.png"
   light_box_between "$RUN/$2-before.png" "$RUN/$2.png"
 }
+# After the settings window closed, the first right click on some of the
+# items shows an empty popup (35x7) in waybar 0.9.17, every time: also on an
+# item whose figures did not change, and also with the menu's rows kept
+# (hidden) while the window was open. waybar had re-read the menu at once when
+# it came back, and nothing else went to it before the click. The next right
+# click shows the full menu. A user right-clicks again: so does the check,
+# once, and says so.
 end_through_menu() {  # end_through_menu X: Beenden, the menu's last row
   local box
   box=$(menu_after_right_click "$1" menu)
   note "waybar's menu (W H X Y): ${box:-none}"
-  check "... a full menu, not an empty one" test -n "$box" -a -z "$(awk '$1 < 20 || $2 < 16' <<<"$box")" || {
+  if [ -z "$box" ] || [ -n "$(awk '$1 < 20 || $2 < 16' <<<"$box")" ]; then
     wtype -s 300 -k Escape 2>/dev/null
-    sleep 2
+    sleep 1
     box=$(menu_after_right_click "$1" menu-again)
-    note "two seconds later, waybar's menu (W H X Y): ${box:-none}"
-  }
+    note "right-clicked again, waybar's menu (W H X Y): ${box:-none}"
+  fi
+  check "... a full menu, not an empty one" test -n "$box" -a -z "$(awk '$1 < 20 || $2 < 16' <<<"$box")"
   local w h x y
   read -r w h x y <<<"$box"
   [ -n "${y-}" ] && click_at $((x + 40)) $((y + h - 14)) 1  # the last row
@@ -146,7 +132,7 @@ end_through_menu() {  # end_through_menu X: Beenden, the menu's last row
 }
 four_icons() {
   check "$1four items register with waybar" wait_for 15 has_items 4
-  check_eq "$1... one after another in the order of the icons" "$ICON_ORDER" "$(registered_order)"
+  check_registered_order "$1"
   check "$1waybar shows four icons" wait_for 15 icons_shown 4 || shot "icons-$2"
   read_icons
   ((${#ICON_X[@]} == 4)) || { note "icons at: ${ICON_X[*]-none}"; sni_finish; exit 1; }

@@ -39,18 +39,7 @@ stop_panel() {
   local p
   for p in $(pgrep -P "$PANEL_PID") "$PANEL_PID"; do kill "$p" 2>/dev/null; done
   wait_for 15 process_gone "$PANEL_PID"
-  wait_for 15 eval '! bus status org.kde.StatusNotifierWatcher >/dev/null'
-}
-
-APP_PID=""
-start_program() {  # start_program NAME
-  local dir="$RUN/$1"
-  mkdir -p "$dir"
-  cp "$PROGRAM" "$dir/lumitrax"
-  printf '%s' "$ALL_ON" >"$dir/Quobal.ini"
-  "$dir/lumitrax" >"$dir/stdout.log" 2>"$dir/stderr.log" &
-  APP_PID=$!
-  SNI_PIDS+=("$APP_PID")
+  wait_for 15 watcher_gone
 }
 
 # --- where the panel draws the icons ---------------------------------------------------
@@ -76,17 +65,6 @@ icon_columns() {
 }
 icons_shown() { [ "$(icon_columns | wc -l)" -eq "$1" ]; }
 panel_middle_y() { local pw ph px py; read -r pw ph px py < <(panel_geometry); echo $((py + ph / 2)); }
-
-# managed windows of the program (the settings window)
-app_windows() {
-  local w pid
-  for w in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*'); do
-    pid=$(xprop -id "$w" _NET_WM_PID 2>/dev/null | grep -o '[0-9]*$')
-    [ "$pid" = "$APP_PID" ] && echo "$w"
-  done
-}
-settings_open() { [ -n "$(app_windows)" ]; }
-settings_closed() { [ -z "$(app_windows)" ]; }
 # menus on screen: visible override-redirect windows of the panel's processes, "W H X Y"
 panel_menus() {
   local w
@@ -167,9 +145,7 @@ WITHDRAWN_POPUPS=$(panel_popups)
 import -window root "$RUN/withdrawn.png"
 note "popup with the settings window open: ${WITHDRAWN_POPUPS:-none}"
 xdotool key Escape; sleep 0.3
-xdotool windowactivate --sync "$(app_windows | head -1)" 2>/dev/null
-xdotool key --clearmodifiers Return; xdotool keyup Return
-check "OK closes the settings window" wait_for 15 settings_closed
+check "OK closes the settings window" close_settings
 check "the menu comes back when the window closes" wait_for 10 eval '[ "$(tray_menu)" = "_Einstellungen|_Info über ...|-|_Beenden" ]'
 
 # No menu shown: new figures send nothing. Watched until some item's figures

@@ -40,8 +40,21 @@ primary_action() {
 }
 # the menus a right click brings: the panel's (StatusNotifierItem) or the program's own
 menus() { if ((SNI)); then host_menus; else popups | awk -v p="$APP_PID" '$5 == p'; fi; }
-# icon_order: the items behind the icons, left to right
-icon_order() { order_by_click "$ORDER_BUTTON" "$ORDER_MEMBER" "$(icon_y)" "${ICON_X[@]}"; }
+# read_order: ORDER, the items behind the icons, left to right. A loaded panel
+# that sorts its icons may still move them after they looked settled: the
+# icons are read and told apart again (three rounds at most) until a round
+# named all four and found them where they were.
+ORDER=""
+read_order() {
+  local round before
+  for round in 1 2 3; do
+    before="${ICON_X[*]}"
+    ORDER=$(order_by_click "$ORDER_BUTTON" "$ORDER_MEMBER" "$(icon_y)" "${ICON_X[@]}")
+    read_icons
+    [[ " $ORDER " != *" none "* ]] && [ "${ICON_X[*]}" = "$before" ] && return
+    note "round $round: $ORDER at $before; now the icons are at ${ICON_X[*]}"
+  done
+}
 # end_through_menu X: "Beenden", the menu's last entry, from a right click on the icon at X
 end_through_menu() {
   xdotool mousemove "$1" "$(icon_y)" click 3
@@ -54,8 +67,7 @@ end_through_menu() {
 four_icons_appear() {
   if ((SNI)); then
     check "$1four items register with the panel" wait_for 15 has_items 4
-    if [ "${WATCHER_ORDER-}" = unordered ]; then note "the watcher lists them as: $(registered_order)"
-    else check_eq "$1... one after another in the order of the icons" "${WATCHER_ORDER:-$ICON_ORDER}" "$(registered_order)"; fi
+    check_registered_order "$1"
   fi
   check "$1the panel shows four icons" wait_for 15 icons_shown 4
   sleep "${SETTLE:-0}"
@@ -88,7 +100,7 @@ note_gestures() {
 # check_gestures: the order of the icons, the settings window from the
 # primary action, what a right click shows while it is open, Beenden.
 check_gestures() {
-  ((SNI)) && check_eq "left to right: ${HOST_ORDER:-$ICON_ORDER}" "${HOST_ORDER:-$ICON_ORDER}" "$(icon_order)"
+  ((SNI)) && read_order && check_eq "left to right: ${HOST_ORDER:-$ICON_ORDER}" "${HOST_ORDER:-$ICON_ORDER}" "$ORDER"
   ((SNI)) && note_gestures
   primary_action "${ICON_X[0]}"
   check "the primary action on an icon opens the settings window" wait_for 15 settings_open
@@ -118,7 +130,7 @@ check_restarts() {
     stop_panel
     start_panel || exit 1
     four_icons_appear "restart $i: "
-    ((SNI)) && check_eq "restart $i: left to right: ${HOST_ORDER:-$ICON_ORDER}" "${HOST_ORDER:-$ICON_ORDER}" "$(icon_order)"
+    ((SNI)) && read_order && check_eq "restart $i: left to right: ${HOST_ORDER:-$ICON_ORDER}" "${HOST_ORDER:-$ICON_ORDER}" "$ORDER"
   done
   stop_program
 }
@@ -130,6 +142,12 @@ check_late_start() {
   sleep 2
   start_panel || exit 1
   four_icons_appear "started before the panel: "
+  check_open_and_end
+}
+
+# check_open_and_end: the primary action on the first icon opens the settings
+# window; closed, "Beenden" from the last icon's menu ends the program.
+check_open_and_end() {
   primary_action "${ICON_X[0]}"
   check "... the primary action opens the settings window" wait_for 15 settings_open
   close_settings

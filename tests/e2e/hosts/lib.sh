@@ -48,41 +48,16 @@ start_wm() {
   wait_for 10 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
 }
 
-# start_program NAME: a copy of the program with all four icons on, from
-# RUN/NAME (it keeps its settings beside itself); APP_PID.
-APP_PID=""
-start_program() {
-  local dir="$RUN/$1"
-  mkdir -p "$dir"
-  cp "$PROGRAM" "$dir/lumitrax"
-  printf '%s' "$ALL_ON" >"$dir/Quobal.ini"
-  "$dir/lumitrax" >"$dir/stdout.log" 2>"$dir/stderr.log" &
-  APP_PID=$!
-  SNI_PIDS+=("$APP_PID")
-}
-stop_program() { kill "$APP_PID" 2>/dev/null; wait_for 15 process_gone "$APP_PID"; }
-
 # --- windows ---------------------------------------------------------------------------
 # "KIND ID W H X Y PID TYPE" lines; KIND popup (override-redirect), client
 # (managed) or, for "xwins PID", embedded (that process's XEmbed tray icons);
 # TYPE as in _NET_WM_WINDOW_TYPE (POPUP_MENU, TOOLTIP, ...) or "-"
 xwins() { "$HOSTS_TMP/xwins" "$@"; }
 app_windows() { xwins | awk -v p="$APP_PID" '$1 == "client" && $7 == p { print $2 }'; }
-settings_open() { [ -n "$(app_windows)" ]; }
-settings_closed() { [ -z "$(app_windows)" ]; }
 # popups: "W H X Y PID TYPE" of every popup on the screen but tooltips
 popups() { xwins | awk '$1 == "popup" && $8 != "TOOLTIP" && $5 + $3 > 0 && $6 + $4 > 0 { print $3, $4, $5, $6, $7, $8 }'; }
 # new_popups BEFORE: the popups not in the list BEFORE
 new_popups() { popups | grep -vxF -f <(printf '%s\n' "$1") || true; }
-# close_settings: Enter is OK in the settings window
-close_settings() {
-  local w
-  for w in $(app_windows); do
-    xdotool windowactivate --sync "$w" 2>/dev/null
-    xdotool key --clearmodifiers Return
-  done
-  wait_for 15 settings_closed
-}
 # pick_last_entry: the last entry of the menu that is up (Up wraps around to it)
 pick_last_entry() { xdotool key Up Return; }
 dismiss_menu() { xdotool key Escape; }
@@ -141,24 +116,37 @@ last_call_target() {
 # click_at X Y BUTTON: a real click (X11; a Wayland check overrides it)
 click_at() { xdotool mousemove "$1" "$2" click "$3"; }
 # order_by_click BUTTON MEMBER Y X...: the Ids of the icons at X..., left to
-# right, told by the call a click with BUTTON makes the host send (MEMBER)
+# right, told by the call a click with BUTTON makes the host send (MEMBER);
+# a click a loaded host let pass without a call is made again (three tries)
 order_by_click() {
-  local button=$1 member=$2 y=$3 x n id
+  local button=$1 member=$2 y=$3 x n id try
   shift 3
   for x in "$@"; do
-    n=$(grep -c "member=$member\$" "$RUN/calls.log")
-    click_at "$x" "$y" "$button"
-    wait_for 10 eval '[ "$(grep -c "member=$member\$" "$RUN/calls.log")" -gt "$n" ]' && id=$(last_call_target "$member") || id=none
+    id=none
+    for try in 1 2 3; do
+      n=$(grep -c "member=$member\$" "$RUN/calls.log")
+      click_at "$x" "$y" "$button"
+      if wait_for 10 eval '[ "$(grep -c "member=$member\$" "$RUN/calls.log")" -gt "$n" ]'; then
+        id=$(last_call_target "$member")
+        break
+      fi
+    done
     echo "${id#lumitrax-}"
   done | paste -sd ' '
 }
 ICON_ORDER="swap res ram cpu"
 # The watcher's list of items registered in the order of the icons: most keep
-# that order, MATE's puts the newest first (a host script sets WATCHER_ORDER
+# that order, MATE's and waybar's put the newest first (a host script sets WATCHER_ORDER
 # then), Cinnamon's xapp-sn-watcher keeps none ("unordered": only the order on
 # screen is checked). The order must be the same every time.
 # the order the items are listed in by the watcher
 registered_order() { item_ids | tr -d "'" | sed 's/^lumitrax-//' | paste -sd ' '; }
+# check_registered_order PREFIX: the watcher lists them as WATCHER_ORDER
+# (default: the order of the icons), or only says how for "unordered"
+check_registered_order() {
+  if [ "${WATCHER_ORDER-}" = unordered ]; then note "the watcher lists them as: $(registered_order)"
+  else check_eq "$1... one after another in the order of the icons" "${WATCHER_ORDER:-$ICON_ORDER}" "$(registered_order)"; fi
+}
 
 # --- the exported menu while a window is open ---------------------------------------------
 # enabled_entries ITEM: labels of the menu entries a click would run

@@ -21,6 +21,10 @@ plasma_env() {
   unset SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
 }
 
+# own_runtime NAME: a runtime folder of its own for the program in RUN/NAME,
+# as start_program's argument
+own_runtime() { mkdir -p "$RUN/$1/rt" && chmod 700 "$RUN/$1/rt" && echo "XDG_RUNTIME_DIR=$RUN/$1/rt"; }
+
 start_kded() {
   kded5 >"$RUN/kded.log" 2>&1 &
   SNI_PIDS+=($!)
@@ -87,6 +91,18 @@ icons_now() { shoot "$RUN/now.png" && tray_icons "$RUN/now.png"; }
 parts_shown() { icons_now | cut -d' ' -f3 | sort | paste -sd' '; }
 shows_parts() { [ "$(parts_shown)" = "$1" ]; }
 ALL_PARTS="lumitrax-cpu lumitrax-ram lumitrax-res lumitrax-swap"
+
+# check_four_icons: the program's four items register and the tray draws one
+# icon of each part; ICONS (see tray_icons), IX IY inside the first
+check_four_icons() {
+  check "four items register with kded's watcher" wait_for 15 has_items 4
+  check "the four items have four distinct Ids" four_distinct_ids
+  check "the panel's tray draws the four icons, one of each part" wait_for 60 shows_parts "$ALL_PARTS" ||
+    note "icons: $(icons_now | paste -sd,)"
+  mapfile -t ICONS < <(icons_now)
+  note "icons: $(printf '%s, ' "${ICONS[@]}")"
+  read -r IX IY _ <<<"${ICONS[0]}"
+}
 
 # tooltip_fields ITEM: the item's ToolTip as "title|description"
 tooltip_fields() {

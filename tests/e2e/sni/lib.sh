@@ -2,7 +2,8 @@
 # a private session bus, and what the desktop's watcher and the items say.
 set -uo pipefail
 
-source "$(dirname "${BASH_SOURCE[0]}")/../common.sh"
+SNI_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$SNI_LIB_DIR/../common.sh"
 check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; return 1; fi; }
 note() { echo "#    $*"; }
 # check_eq WHAT EXPECTED ACTUAL: shows both when they differ
@@ -112,6 +113,7 @@ start_bus() {
 }
 
 bus() { busctl --address="$DBUS_SESSION_BUS_ADDRESS" "$@" 2>/dev/null; }
+watcher_gone() { ! bus status org.kde.StatusNotifierWatcher >/dev/null; }
 watcher_prop() { bus get-property org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher "$1"; }
 host_up() { [ "$(watcher_prop IsStatusNotifierHostRegistered)" = "b true" ]; }
 item_names() { watcher_prop RegisteredStatusNotifierItems | grep -o '"[^"]*"' | tr -d '"' | sed 's,/StatusNotifierItem$,,'; }
@@ -154,6 +156,75 @@ EXPECTED_IDS="'lumitrax-cpu'
 'lumitrax-swap'"
 four_distinct_ids() { [ "$(item_ids | sort -u)" = "$EXPECTED_IDS" ]; }
 ALL_ON=$'[Icons]\r\nIconCPU=1\r\nIconRAM=1\r\nIconSwap=1\r\nIconRes=1\r\n[System]\r\nShowSomeNiceMessages=0\r\n'
+
+# --- the program and its settings window ----------------------------------------------------
+# start_program NAME [VAR=VALUE...]: a copy of the program with all four
+# icons on, from RUN/NAME (it keeps its settings beside itself), with the
+# variables given; APP_PID.
+APP_PID=""
+start_program() {
+  local dir="$RUN/$1"
+  mkdir -p "$dir"
+  cp "$PROGRAM" "$dir/lumitrax"
+  printf '%s' "$ALL_ON" >"$dir/Quobal.ini"
+  env "${@:2}" "$dir/lumitrax" >"$dir/stdout.log" 2>"$dir/stderr.log" &
+  APP_PID=$!
+  SNI_PIDS+=("$APP_PID")
+}
+stop_program() { kill "$APP_PID" 2>/dev/null; wait_for 15 process_gone "$APP_PID"; }
+# app_windows: the program's managed windows (X11; a Wayland check has its own)
+app_windows() { client_windows "$APP_PID"; }
+settings_open() { [ -n "$(app_windows)" ]; }
+settings_closed() { [ -z "$(app_windows)" ]; }
+# close_settings: Enter is OK in the settings window (X11)
+close_settings() {
+  local w
+  for w in $(app_windows); do
+    xdotool windowactivate --sync "$w" 2>/dev/null
+    xdotool key --clearmodifiers Return; xdotool keyup Return
+  done
+  wait_for 15 settings_closed
+}
+
+# --- headless sway ----------------------------------------------------------------------------
+# build_vptr DIR: DIR/vptr, a pointer for a compositor without input devices
+# (wlr-virtual-pointer)
+build_vptr() {
+  local xml=$SNI_LIB_DIR/wlr-virtual-pointer-unstable-v1.xml
+  wayland-scanner client-header "$xml" "$1/wlr-virtual-pointer-unstable-v1-client-protocol.h" &&
+    wayland-scanner private-code "$xml" "$1/wlr-virtual-pointer-unstable-v1-protocol.c" &&
+    gcc -O2 -I"$1" -o "$1/vptr" "$SNI_LIB_DIR/vptr.c" "$1/wlr-virtual-pointer-unstable-v1-protocol.c" \
+      $(pkg-config --cflags --libs wayland-client)
+}
+# sway_session: the session's folders under RUN and headless sway's variables
+sway_session() {
+  mkdir -p "$RUN/rt" "$RUN/home" "$RUN/config" "$RUN/cache"
+  chmod 700 "$RUN/rt"
+  export XDG_RUNTIME_DIR="$RUN/rt" HOME="$RUN/home" XDG_CONFIG_HOME="$RUN/config" XDG_CACHE_HOME="$RUN/cache" \
+    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman NO_AT_BRIDGE=1 GSETTINGS_BACKEND=memory LC_ALL=C.UTF-8
+  unset DISPLAY WAYLAND_DISPLAY SWAYSOCK DBUS_SESSION_BUS_ADDRESS XDG_SESSION_TYPE QT_QPA_PLATFORM
+}
+sway_up() { compgen -G "$XDG_RUNTIME_DIR/wayland-*[0-9]" >/dev/null && compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" >/dev/null; }
+# start_sway CONF: sway with CONF; WAYLAND_DISPLAY and SWAYSOCK once it is up
+start_sway() {
+  sway -c "$1" >"$RUN/sway.log" 2>&1 &
+  SNI_PIDS+=($!)
+  wait_for 10 sway_up || { echo "sway did not start"; tail -5 "$RUN/sway.log"; return 1; }
+  WAYLAND_DISPLAY=$(basename "$(compgen -G "$XDG_RUNTIME_DIR/wayland-*[0-9]" | head -1)")
+  SWAYSOCK=$(compgen -G "$XDG_RUNTIME_DIR/sway-ipc.*.sock" | head -1)
+  export WAYLAND_DISPLAY SWAYSOCK
+}
+# start_pointer VPTR W H: one pointer for the whole run on a W x H output, fed
+# through pipes that subshells can use too; vp COMMAND... moves and clicks it
+start_pointer() {
+  local line
+  mkfifo "$RUN/vp-in" "$RUN/vp-out"
+  "$1" "$2" "$3" <"$RUN/vp-in" >"$RUN/vp-out" 2>&1 &
+  SNI_PIDS+=($!)
+  exec 7>"$RUN/vp-in" 8<"$RUN/vp-out"
+  read -r -t 5 line <&8; [ "${line:-}" = ready ] || { echo "the virtual pointer failed: ${line:-no answer}"; return 1; }
+}
+vp() { local l; echo "$*" >&7; read -r -t 5 l <&8; }
 
 sni_finish() {
   echo "sni: $PASSES passed, $FAILURES failed"
