@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPalette>
@@ -23,13 +22,13 @@ QFont DialogFont() {
   // Liberation Sans, which the installation brings, has Arial's metrics, the
   // nearest to the face the forms were drawn with; it comes first so that the
   // program looks the same everywhere. The system's own substitutes for the
-  // Windows names are often far wider.
-  for (const char* family : {"Liberation Sans", "Arimo", "Arial", "MS Sans Serif", "Microsoft Sans Serif",
-                             "Nimbus Sans", "Helvetica"})
-    if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
-      font.setFamily(QString::fromLatin1(family));
-      break;
-    }
+  // Windows names are often far wider. Handed over as a list, the faces are
+  // looked up when text is first drawn: asking the font database here would
+  // load the whole font machinery at start, for a program that may never show
+  // a line of text.
+  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
+                    QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                    QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
   // Pixels, not points: the controls are laid out in pixels of 96 per inch.
   font.setPixelSize(kDialogFontPixels);
   return font;

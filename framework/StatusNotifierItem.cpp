@@ -214,7 +214,13 @@ void TStatusNotifierItem::SetIdentity(const QString& id, const QString& title) {
 void TStatusNotifierItem::SetIcon(const QIcon& icon) {
   if (icon.cacheKey() == iconKey_) return;
   iconKey_ = icon.cacheKey();
-  SniPixmapList pixmaps = SniPixmaps(icon);
+  SniPixmapList pixmaps;
+  if (const SniPixmapList* known = converted_.object(iconKey_)) {
+    pixmaps = *known;
+  } else {
+    pixmaps = SniPixmaps(icon);
+    converted_.insert(iconKey_, new SniPixmapList(pixmaps));
+  }
   const bool changed = pixmaps.size() != pixmaps_.size() ||
                        !std::equal(pixmaps.begin(), pixmaps.end(), pixmaps_.begin(), [](const SniPixmap& a, const SniPixmap& b) {
                          return a.width == b.width && a.height == b.height && a.data == b.data;

@@ -13,6 +13,7 @@
 // flood of activations is passed on at most once a second.
 #include <functional>
 
+#include <QCache>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
@@ -92,6 +93,8 @@ class TStatusNotifierItem : public QObject {
   // A host that drops the live item gets it again this often at most, until
   // another watcher comes.
   static constexpr int kDropsAnswered = 5;
+  // The converted pictures kept for a change back (an image list holds 22).
+  static constexpr int kConvertedPictures = 22;
 
   // connection: a connection of this item's own to the session bus.
   TStatusNotifierItem(QDBusConnection connection, Handlers handlers, QObject* parent = nullptr);
@@ -193,6 +196,10 @@ class TStatusNotifierItem : public QObject {
   QString toolTip_;
   qint64 iconKey_ = 0;
   SniPixmapList pixmaps_;
+  // The pictures converted so far, by the icon's cache key: an image list
+  // hands out the same icon for a picture again, so a level the item showed
+  // before costs no conversion. Bounded by one image list's pictures.
+  QCache<qint64, SniPixmapList> converted_{kConvertedPictures};
   bool shown_ = false;
   bool connected_ = true;
   Watcher watcher_ = Watcher::Unknown;

@@ -61,6 +61,10 @@ const char* ProcessorFamily(std::uint32_t processorType) {
   }
 }
 
+// The keys as opened from the root, made once rather than on every refresh.
+const std::string kWindowsKeyFromRoot = "\\" + std::string(platform::kWindowsKey);
+const std::string kCurrentVersionKeyFromRoot = "\\" + std::string(platform::kCurrentVersionKey);
+
 constexpr const char* kServicesNeeded = "TSysInfo needs the system, 16-bit thunk and registry services";
 
 const char* PlatformName(std::uint32_t platformId) {
@@ -106,7 +110,7 @@ void TSysInfo::Refresh() {
 void TSysInfo::ReadRegistryIdentity() {
   framework::TRegistry registry(registry_);
   registry.SetRootKey(RootKey::LocalMachine);
-  registry.OpenKey("\\" + std::string(platform::kWindowsKey), false);
+  registry.OpenKey(kWindowsKeyFromRoot, false);
   const bool subkeyOpen = registry.OpenKey("CurrentVersion", false);
   AssignRegistryString(regOrganisation_, registry, subkeyOpen, "RegisteredOrganization");
   AssignRegistryString(regOwner_, registry, subkeyOpen, "RegisteredOwner");
@@ -117,7 +121,7 @@ void TSysInfo::ReadInstallDate() {
   {
     framework::TRegistry registry(registry_);
     registry.SetRootKey(RootKey::LocalMachine);
-    registry.OpenKey("\\" + std::string(platform::kCurrentVersionKey), false);
+    registry.OpenKey(kCurrentVersionKeyFromRoot, false);
     registry.ReadBinaryData("FirstInstallDateTime", bytes, sizeof bytes);
   }
   const std::uint32_t value = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |

@@ -81,8 +81,15 @@ int main(int argc, char** argv) {
       return 1;
     }
     mainForm = frmMain.get();
-    auto frmInfo = std::make_unique<lumitrax::TfrmInfo>(nullptr, *services.shell, [form = mainForm] { form->ReleaseModal(); });
-    frmMain->ShowInfoForm = [info = frmInfo.get()] { info->ShowModal(); };
+    // Made when first opened: its memo lays out its text as soon as it exists,
+    // which loads the font machinery that a program showing only its tray
+    // icons never needs.
+    std::unique_ptr<lumitrax::TfrmInfo> frmInfo;
+    frmMain->ShowInfoForm = [&frmInfo, &services, form = mainForm] {
+      if (!frmInfo)
+        frmInfo = std::make_unique<lumitrax::TfrmInfo>(nullptr, *services.shell, [form] { form->ReleaseModal(); });
+      frmInfo->ShowModal();
+    };
     QObject::connect(&qtApplication, &QGuiApplication::commitDataRequest, [&](QSessionManager&) { endCommand(); });
     if (endRequested) endCommand();
 

@@ -49,7 +49,7 @@ class TfrmMain : public framework::TForm {
   explicit TfrmMain(const platform::Services& services);
   ~TfrmMain() override;
 
-  // Settings window controls.
+  // Settings window controls: made when the window is first opened, null until then.
   framework::TButton* bntOK = nullptr;
   framework::TButton* btnQuit = nullptr;
   framework::TButton* btnInfo = nullptr;
@@ -133,12 +133,15 @@ class TfrmMain : public framework::TForm {
   std::function<void()> ShowInfoForm;
   // The closing rule's first two steps: lower ModalDepth, give the menus back at 0.
   void ReleaseModal();
+  // The settings window's controls and their wiring, made once: by the
+  // window's first opening, or earlier by whoever wants to look at them.
+  void CreateSettingsControls();
   // Full path of the settings file (see IProcess::SettingsFolder).
   std::string IniFileName() const;
   framework::TTextFile& LogText() { return *logText_; }
 
  private:
-  void CreateSettingsControls();  // the settings window's controls and their wiring
+  void SetUpSettingsWindow();  // the settings window's own settings
   void WithdrawTrayMenus();
   void RestoreTrayMenus();
   // A snapshot indicator's log line: the time, then pieces, written whole.

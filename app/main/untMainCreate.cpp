@@ -45,7 +45,7 @@ TfrmMain::TfrmMain(const platform::Services& services)
   constexpr const char* kServicesNeeded = "TfrmMain needs the registry and process services";
   platform::Required(services_.registry, kServicesNeeded);
   platform::Required(services_.process, kServicesNeeded);
-  CreateSettingsControls();
+  SetUpSettingsWindow();
 
   infSystem = Loading(Make<TSysInfo>(services_));
   imgTrayRes = Loading(Make<framework::TRxTrayIcon>());

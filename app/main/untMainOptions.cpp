@@ -39,16 +39,22 @@ framework::TImage* EmblemPicture(QWidget* parent, resources::Emblem emblem, std:
 
 }  // namespace
 
-void TfrmMain::CreateSettingsControls() {
-  using namespace framework;
-
+void TfrmMain::SetUpSettingsWindow() {
   SetClientSize(313, 345);
   SetStayOnTop(true);
   SetCentred(/*onlyFirstTime=*/false);
-  Window()->setFont(DialogFont());
+  Window()->setFont(framework::DialogFont());
   UseButtonFaceColour();
   SetOnShow([this] { FormShow(); });
   // No cancel handler: the window has no cancel button, so Escape does nothing.
+}
+
+// Made when the window is first opened: laying out their texts loads the font
+// machinery (some megabytes), which a program that only shows its tray icons
+// never needs.
+void TfrmMain::CreateSettingsControls() {
+  using namespace framework;
+  if (bntOK) return;
 
   // Created in tab order, which makes it the focus chain.
   QWidget* client = Client();
@@ -128,6 +134,7 @@ void TfrmMain::actOptionsExecute() {
     framework::Application().BringToFront();
     return;
   }
+  CreateSettingsControls();
   // The click handlers these steps run write back what was just read.
   edtInterval->SetText(std::to_string(tmrMain->Interval()));
   WithdrawTrayMenus();

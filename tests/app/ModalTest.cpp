@@ -134,8 +134,11 @@ TEST_P(TrayWhileModal, DoubleClickAndRightClickDoNothing) {
     // State that a new filling of the settings window would show.
     form.tmrMain->SetInterval(770);
     form.imgTrayCPU->SetActive(false);
-    const std::string shownInterval = form.edtInterval->Text();
-    const bool shownCpu = form.chkCPUInfo->Checked();
+    // The settings window's controls exist once it was opened; the info
+    // window opened from the tray finds them not made yet.
+    const bool controlsMade = form.edtInterval != nullptr;
+    const std::string shownInterval = controlsMade ? form.edtInterval->Text() : "";
+    const bool shownCpu = controlsMade && form.chkCPUInfo->Checked();
     // A settings window opened again would run a loop of its own: closed here.
     bool anotherLoop = false;
     QTimer guard;
@@ -156,8 +159,12 @@ TEST_P(TrayWhileModal, DoubleClickAndRightClickDoNothing) {
     EXPECT_FALSE(form.mnuPopMain->Native()->isVisible());
     EXPECT_EQ(ModalDepth, GetParam().depth);
     EXPECT_EQ(form.Visible(), settingsShown);
-    EXPECT_EQ(form.edtInterval->Text(), shownInterval);
-    EXPECT_EQ(form.chkCPUInfo->Checked(), shownCpu);
+    if (controlsMade) {
+      EXPECT_EQ(form.edtInterval->Text(), shownInterval);
+      EXPECT_EQ(form.chkCPUInfo->Checked(), shownCpu);
+    } else {
+      EXPECT_EQ(form.edtInterval, nullptr) << "a turned-away double-click made the settings window";
+    }
   });
   EXPECT_EQ(ModalDepth, 0);
   EXPECT_TRUE(MenusAttached());

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QToolTip>
@@ -17,6 +18,7 @@ TEST(DialogFont, IsTheInstalledFaceOfArialsMetricsAtElevenPixels) {
       << "the installation must bring fonts-liberation";
   const QFont font = framework::DialogFont();
   EXPECT_EQ(font.family(), QStringLiteral("Liberation Sans"));
+  EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Liberation Sans")) << "the face text is drawn with";
   EXPECT_EQ(font.pixelSize(), framework::kDialogFontPixels);
   EXPECT_GE(framework::kDialogFontPixels, framework::kLegibleFontPixels);
 }

@@ -237,6 +237,35 @@ TEST_F(StatusNotifierTest, SignalsOnlyARealChange) {
   EXPECT_EQ(heard.newTitle, 0);
 }
 
+// A level shown before comes back as it went out the first time: the host is
+// told of every change, and the picture is not converted again.
+TEST_F(StatusNotifierTest, APictureShownBeforeIsSignalledButNotConvertedAgain) {
+  StartWatcher();
+  MakeItem();
+  const QIcon red = framework::CrispTrayIcon(Filled(qRgb(255, 0, 0)));
+  const QIcon blue = framework::CrispTrayIcon(Filled(qRgb(0, 0, 255)));
+  item_->SetIcon(red);
+  item_->SetShown(true);
+  const framework::SniPixmapList first = item_->IconPixmap();
+  ASSERT_FALSE(first.isEmpty());
+  SignalCounter heard;
+  Listen(heard);
+  QTest::qWait(50);
+
+  item_->SetIcon(blue);
+  item_->SetIcon(red);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return heard.newIcon >= 2; }, 5000));
+  const framework::SniPixmapList again = item_->IconPixmap();
+  ASSERT_EQ(again.size(), first.size());
+  for (qsizetype i = 0; i < again.size(); ++i) {
+    EXPECT_EQ(again[i].width, first[i].width);
+    EXPECT_TRUE(again[i].data.isSharedWith(first[i].data)) << "size " << again[i].width << " converted again";
+  }
+  const auto served = qdbus_cast<framework::SniPixmapList>(Property("IconPixmap"));
+  ASSERT_EQ(served.size(), first.size());
+  EXPECT_EQ(served.back().data, first.back().data) << "the host reads the red picture";
+}
+
 TEST_F(StatusNotifierTest, ExportsTheMenuWhileAttachedAndRunsItsItems) {
   framework::TComponent owner(nullptr);
   std::vector<std::string> ran;

@@ -64,6 +64,7 @@ TEST_P(AutostartFaultTest, RefusedChangeIsSwallowedAndChangesNothing) {
   if (c.entryBefore)
     WriteFileBytes(UserFolder() + "/Quobal.desktop", *platform::MakeAutostartEntry("Quobal", process.ProgramPath()));
   ASSERT_EQ(Form().appAutoRunner->AutoRun(), c.entryBefore);
+  Form().CreateSettingsControls();  // as the window's first opening makes them
   Form().chkAutoStart->SetChecked(c.entryBefore);  // as the settings window shows it
 
   const std::string locked = c.refusal == Refusal::ReadOnlyHome ? dir / "home" : UserFolder();

@@ -9,6 +9,13 @@ namespace settings_test {
 
 class SettingsFixture : public MainFormFixture {
  protected:
+  // The form with the settings window's controls, as its first opening makes
+  // them: these tests look at the controls without opening the window too.
+  lumitrax::TfrmMain& Form() {
+    lumitrax::TfrmMain& form = MainFormFixture::Form();
+    form.CreateSettingsControls();
+    return form;
+  }
   std::string ReadIni() const { return ReadFileBytes(IniPath()); }  // empty when there is no file
   void SetAutostartValue() { registry.SetString(platform::RootKey::CurrentUser, kRunKey, "Quobal", "x"); }
   bool AutostartValueExists() const {
