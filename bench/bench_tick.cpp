@@ -3,9 +3,9 @@
 // procfs, beside the floor: a minimal C++ tick over the same files that makes
 // the same texts (support/MinimalTick). Both run in the same process over the
 // same tree, which moves to its other state before every tick; the step alone
-// is measured too. The tray is Qt's offscreen one: a tooltip change reaches
-// QSystemTrayIcon, which draws nothing there, and the pictures keep their
-// index in both states, so no picture is copied while the ticks are timed.
+// is measured too. Offscreen no tray takes the icons, and the pictures keep
+// their index in both states, so no picture is copied while the ticks are
+// timed.
 // The summary at the end gives the ratio of the two (goal: at most 1.3).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

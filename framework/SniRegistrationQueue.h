@@ -28,13 +28,7 @@ class SniRegistrationQueue {
   // Whether the watcher has failed a registration since it last took one: the
   // items waiting then need not be waited for.
   bool WatcherFailing() const { return failing_; }
-  // Whether the watcher answers calls at all, as far as the items have seen.
-  bool WatcherAnswers() const { return answers_; }
-  void SetWatcherAnswers(bool answers) { answers_ = answers; }
-  void WatcherChanged() {
-    failing_ = false;
-    answers_ = true;
-  }
+  void WatcherChanged() { failing_ = false; }
 
   // Items that notice a watcher at about the same instant are gathered this
   // long, so that the order holds.
@@ -58,7 +52,6 @@ class SniRegistrationQueue {
   const void* inFlight_ = nullptr;
   const void* settling_ = nullptr;  // taken, not yet read by a host
   bool failing_ = false;
-  bool answers_ = true;
   QTimer gather_;
   QTimer settle_;
 };

@@ -89,10 +89,6 @@ QString NewServiceName() {
   return QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(QCoreApplication::applicationPid()).arg(++count);
 }
 
-bool TimedOut(const QDBusError& error) {
-  return error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout || error.type() == QDBusError::TimedOut;
-}
-
 unsigned NextRank() {
   static unsigned rank = 0;
   return ++rank;
@@ -168,10 +164,6 @@ bool TStatusNotifierItem::Settling() const {
   if (watcher_ == Watcher::Unknown || name_ == Name::Requesting) return true;
   return watcher_ == Watcher::Present && (state_ == State::Queued || state_ == State::Pending) &&
          !SniRegistrationQueue::Instance().WatcherFailing();
-}
-
-bool TStatusNotifierItem::WatcherAnswers() const {
-  return watcher_ == Watcher::Present && SniRegistrationQueue::Instance().WatcherAnswers();
 }
 
 void TStatusNotifierItem::AskForWatcher() {
@@ -311,9 +303,6 @@ void TStatusNotifierItem::SendRegistration() {
           &QDBusPendingCallWatcher::finished, this, [this, attempt](QDBusPendingCallWatcher* done) {
             if (attempt != attempt_) return;
             const bool accepted = !done->isError();
-            const bool answered = !TimedOut(done->error());
-            SniRegistrationQueue::Instance().SetWatcherAnswers(answered);
-            if (!answered) AskIfWatcherAnswers();
             SniRegistrationQueue::Instance().Done(this, accepted);
             if (accepted) {
               retryMs_ = 0;
@@ -325,18 +314,6 @@ void TStatusNotifierItem::SendRegistration() {
             }
           });
   Changed();
-}
-
-// A watcher that lets the registration run out of time may still answer
-// other calls (as Qt's own tray check makes them).
-void TStatusNotifierItem::AskIfWatcherAnswers() {
-  connect(Call(QString::fromLatin1(kStatusNotifierWatcher), kWatcherPath, QStringLiteral("org.freedesktop.DBus.Introspectable"),
-               QStringLiteral("Introspect"), {}),
-          &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
-            if (watcher_ != Watcher::Present || TimedOut(done->error())) return;
-            SniRegistrationQueue::Instance().SetWatcherAnswers(true);
-            Changed();
-          });
 }
 
 void TStatusNotifierItem::SetState(State state) {

@@ -118,9 +118,6 @@ class TStatusNotifierItem : public QObject {
   bool WatcherPresent() const { return watcher_ == Watcher::Present; }
   // Known to have no watcher (and so no host) on a bus that answers.
   bool WatcherAbsent() const { return connected_ && watcher_ == Watcher::Absent; }
-  // A watcher is there and answered the item's last call to it (a refusal
-  // too), rather than letting it run out of time.
-  bool WatcherAnswers() const;
   bool Connected() const { return connected_; }
   // The name the watcher knows the item by.
   QString ServiceName() const { return serviceName_; }
@@ -178,7 +175,6 @@ class TStatusNotifierItem : public QObject {
   void ReleaseName();
   void Enqueue();
   void SendRegistration();
-  void AskIfWatcherAnswers();
   void SetState(State state);
   void RetryLater(int delayMs);
   void Changed();
