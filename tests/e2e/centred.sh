@@ -17,18 +17,8 @@ for tool in Xvfb icewm xdotool xwininfo xprop; do
 done
 [ -x "$FORMS_TEST" ] || { echo "centred: $FORMS_TEST not built (-DLUMITRAX_TESTS=ON)"; exit 1; }
 
-mkdir -p "$E2E_TMP/bare"
-start_xvfb "$E2E_TMP/bare"
-started=$?
-E2E_PIDS+=("$XVFB_PID")
-((started == 0)) || exit 1
-forms_test() {
-  XDG_RUNTIME_DIR="$E2E_TMP/bare" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 timeout 120 \
-    "$FORMS_TEST" --gtest_filter='FormCentringOnX11.*' >"$E2E_TMP/bare/test.log" 2>&1 &&
-    grep -q '^\[  PASSED  \] 1 test' "$E2E_TMP/bare/test.log" && ! grep -q SKIPPED "$E2E_TMP/bare/test.log"
-}
-chmod 700 "$E2E_TMP/bare"
-check "centred: a form stays centred after a window manager left Qt a frame of nothing (20 showings)" forms_test ||
+check "centred: a form stays centred after a window manager left Qt a frame of nothing (20 showings)" \
+  bare_x_tests "$FORMS_TEST" 'FormCentringOnX11.*' 120 ||
   sed 's/^/#    /' "$E2E_TMP/bare/test.log"
 kill "$XVFB_PID"
 wait "$XVFB_PID" 2>/dev/null

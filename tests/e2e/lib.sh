@@ -30,6 +30,20 @@ trap e2e_cleanup EXIT
 
 check() { local what=$1; shift; if "$@"; then pass "$what"; else fail "$what"; fi; }
 
+# bare_x_tests TEST FILTER SECONDS: the tests FILTER of the gtest binary TEST
+# on an X server of their own with no window manager; passes when they passed
+# and none was skipped. Their output stays in $E2E_TMP/bare/test.log, the
+# server runs until the end.
+bare_x_tests() {
+  mkdir -p "$E2E_TMP/bare"
+  chmod 700 "$E2E_TMP/bare"
+  start_xvfb "$E2E_TMP/bare" || return 1
+  E2E_PIDS+=("$XVFB_PID")
+  XDG_RUNTIME_DIR="$E2E_TMP/bare" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 timeout "$3" \
+    "$1" --gtest_filter="$2" >"$E2E_TMP/bare/test.log" 2>&1 &&
+    grep -q '^\[  PASSED  \]' "$E2E_TMP/bare/test.log" && ! grep -q SKIPPED "$E2E_TMP/bare/test.log"
+}
+
 start_x() {
   start_xvfb "$E2E_TMP"
   local started=$?

@@ -12,18 +12,8 @@ trap 'exit 143' TERM INT  # the cleanup runs on the way out
 command -v Xvfb >/dev/null || { echo "xembed-tray: missing Xvfb (scripts/install-deps.sh)"; exit 1; }
 [ -x "$TEST" ] || { echo "xembed-tray: $TEST not built (-DLUMITRAX_TESTS=ON)"; exit 1; }
 
-mkdir -p "$E2E_TMP/bare"
-chmod 700 "$E2E_TMP/bare"
-start_xvfb "$E2E_TMP/bare"
-started=$?
-E2E_PIDS+=("$XVFB_PID")
-((started == 0)) || exit 1
-dock_tests() {
-  XDG_RUNTIME_DIR="$E2E_TMP/bare" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 timeout 300 \
-    "$TEST" --gtest_filter='*XEmbedTray*' >"$E2E_TMP/bare/test.log" 2>&1 &&
-    grep -q '^\[  PASSED  \]' "$E2E_TMP/bare/test.log" && ! grep -q SKIPPED "$E2E_TMP/bare/test.log"
-}
-check "xembed: docks in a stand-in tray, follows its restarts and slot sizes, takes clicks" dock_tests ||
+check "xembed: docks in a stand-in tray, follows its restarts and slot sizes, takes clicks" \
+  bare_x_tests "$TEST" '*XEmbedTray*' 300 ||
   sed 's/^/#    /' "$E2E_TMP/bare/test.log"
 # Qt's warnings about the icon's windows (a window shown twice, an X error).
 qt_quiet() {
