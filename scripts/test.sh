@@ -91,6 +91,9 @@ hosts_lane() {
   phase "StatusNotifierItem: Cinnamon" as_user tests/e2e/sni-cinnamon.sh build/lumitrax || status=1
   phase "XEmbed: LXDE (lxpanel)" as_user tests/e2e/sni-lxde.sh build/lumitrax || status=1
   phase "XEmbed: tint2" as_user env PANEL=tint2 tests/e2e/sni-lxde.sh build/lumitrax || status=1
+  # an X server and buses of its own, no desktop: last here, since the
+  # sanitizer build from nothing makes the other lane the longest
+  phase "hostile session bus" as_user tests/e2e/hostile-bus.sh build/lumitrax || status=1
   return "$status"
 }
 
@@ -99,8 +102,6 @@ sanitizer_lane() {
   { phase "build with sanitizers" as_user scripts/build.sh build-asan -DLUMITRAX_TESTS=ON -DLUMITRAX_BENCH=OFF -DLUMITRAX_SANITIZE=ON &&
     phase "unit tests with sanitizers" as_user bash -c 'cd build-asan && ctest --output-on-failure --no-tests=error -j2'; } || status=1
   phase "fuzz targets" as_user scripts/fuzz.sh "${LUMITRAX_FUZZ_SECONDS:-30}" || status=1
-  # an X server and buses of its own, no desktop: here it balances the lanes
-  phase "hostile session bus" as_user tests/e2e/hostile-bus.sh build/lumitrax || status=1
   return "$status"
 }
 
