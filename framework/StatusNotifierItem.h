@@ -116,8 +116,6 @@ class TStatusNotifierItem : public QObject {
   // or its answer (each bounded by kCallTimeoutMs).
   bool Settling() const;
   bool WatcherPresent() const { return watcher_ == Watcher::Present; }
-  // Known to have no watcher (and so no host) on a bus that answers.
-  bool WatcherAbsent() const { return connected_ && watcher_ == Watcher::Absent; }
   bool Connected() const { return connected_; }
   // The name the watcher knows the item by.
   QString ServiceName() const { return serviceName_; }
