@@ -131,8 +131,9 @@ wait_for 5 said squat4 ready
 side good-watcher client watcher good; watcher=$SIDE_PID
 wait_for 5 said good-watcher ready
 echo go >"$E2E_TMP/go"
-registered_four() { [ "$(grep -c '^registered' "$E2E_TMP/good-watcher.out")" -ge 4 ]; }
-check "9: four items registered with the watcher" wait_for 10 registered_four
+# four_registered NAME: the stand-in watcher NAME has taken four items.
+four_registered() { [ "$(grep -c '^registered' "$E2E_TMP/$1.out")" -ge 4 ]; }
+check "9: four items registered with the watcher" wait_for 10 four_registered good-watcher
 check "9: none under a name another process holds" bash -c '! grep -q "StatusNotifierItem-$1-[1-4]\$" "$2"' _ "$APP_PID" "$E2E_TMP/good-watcher.out"
 end_case "$watcher" "${squatters[@]}" "$BUS_PID"
 
@@ -162,8 +163,7 @@ own_bus killed
 side killed-watcher client watcher good; watcher=$SIDE_PID
 wait_for 5 said killed-watcher ready
 start_logged killed
-taken_four() { [ "$(grep -c '^registered' "$E2E_TMP/killed-watcher.out")" -ge 4 ]; }
-check "8: the items go to the watcher first" wait_for 10 taken_four
+check "8: the items go to the watcher first" wait_for 10 four_registered killed-watcher
 check "8: ... and not to the XEmbed tray" has_icon_count "$APP_PID" 0
 kill "$BUS_PID"  # the watcher lives on, cut off
 check "8: once the bus is gone the icons are in the XEmbed tray" wait_for 5 four_icons
@@ -175,8 +175,7 @@ own_bus flood
 side flood-watcher client watcher good; watcher=$SIDE_PID
 wait_for 5 said flood-watcher ready
 start_logged flood
-flood_taken() { [ "$(grep -c '^registered' "$E2E_TMP/flood-watcher.out")" -ge 4 ]; }
-wait_for 10 flood_taken
+wait_for 10 four_registered flood-watcher
 ITEM=$(item_name "$APP_PID" 1)
 for args in '[0, "label"]' '[99, "label"]' '[3, "icon-name"]'; do
   check "1: GetProperty $args answered within 100 ms" quick_answer 100 "$ITEM" /MenuBar com.canonical.dbusmenu GetProperty is "$args"
