@@ -6,7 +6,8 @@
 // is measured too. Offscreen no tray takes the icons, and the pictures keep
 // their index in both states, so no picture is copied while the ticks are
 // timed.
-// The summary at the end gives the ratio of the two (goal: at most 1.3).
+// The summary at the end gives the ratio of the two (goal: at most 1.3), and
+// how much of the tick is the two reads of every refresh the floor leaves out.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -33,6 +34,7 @@
 #include "framework/Timer.h"
 #include "framework/TrayIcon.h"
 #include "measure/untCPU.h"
+#include "platform/System.h"
 #include "platform/linux/LinuxPlatform.h"
 
 namespace {
@@ -192,6 +194,15 @@ void RegisterTicks(TickWorld& w) {
   benchmark::RegisterBenchmark("BM_FixtureStep", [&w](benchmark::State& state) {
     for (auto _ : state) w.tree.Step();
   });
+  // The two reads of every refresh that no tooltip or log line needs, so the
+  // floor leaves them out: the size of the root file system and the host name.
+  benchmark::RegisterBenchmark("BM_SnapshotOnlyReads", [&w](benchmark::State& state) {
+    platform::ISystem& system = *w.services.system;
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(system.DriveCTotalBytes());
+      benchmark::DoNotOptimize(system.ComputerName());
+    }
+  });
 }
 
 // The console table, and each benchmark's CPU and real time (the median when
@@ -228,6 +239,9 @@ void PrintSummary(const SummaryReporter& reporter) {
     std::printf(" (%.2f CPU without the fixture's step of %.0f ns)",
                 (tick->second.cpu - stepCpu) / (minimal->second.cpu - stepCpu), stepCpu);
   std::printf("\nGoal: tick <= 1.3x minimal: %s\n", ratio <= 1.3 ? "met" : "MISSED");
+  if (const auto reads = reporter.times.find("BM_SnapshotOnlyReads"); reads != reporter.times.end())
+    std::printf("Of the tick, %.0f ns are the drive size and host name read on every refresh; without them: %.2f\n",
+                reads->second.cpu, (tick->second.cpu - reads->second.cpu) / minimal->second.cpu);
 }
 
 }  // namespace

@@ -105,7 +105,16 @@ wait_for 10 host_up || { echo "the AppIndicator extension hosts no StatusNotifie
 # GNOME's watcher lists an item as "BUSNAME@/StatusNotifierItem"
 item_names() { watcher_prop RegisteredStatusNotifierItems | grep -o '"[^"]*"' | tr -d '"' | sed 's,@\?/StatusNotifierItem$,,'; }
 check "started before the extension, its four items appear once it is enabled" wait_for 15 has_items 4
-check "the four items have four distinct Ids" four_distinct_ids
+# The extension, just enabled, also searches the bus for items and may drop
+# and take back one that registers meanwhile: its list can be in flux for a
+# moment. What it held then is noted; the Ids must come apart within seconds.
+ids_told_apart() {
+  four_distinct_ids && return 0
+  note "the watcher lists: $(item_names | paste -sd ' '); their Ids: $(item_ids | paste -sd ' ')"
+  grep -i 'StatusNotifierItem' "$RUN/shell.log" | tail -4 | while read -r line; do note "shell: $line"; done
+  wait_for 10 four_distinct_ids
+}
+check "the four items have four distinct Ids" ids_told_apart
 
 # --- the icons in the top bar ---------------------------------------------------------
 icons() { ev 't.icons()' | tr ';' '\n' | grep ' mapped$'; }
