@@ -2,8 +2,9 @@
 // any process of the session may call them, between the changes the program
 // makes itself (new figures, the menu withdrawn and given back, the item
 // hidden and shown). The item serves a peer connection in this process. Every
-// call must be answered at once, with a reply or an error; the menu's answers
-// stay within its caps; no menu item runs while the menu is withdrawn.
+// call must be answered at once, with a reply or an error, and leave the
+// connection up; the menu's answers stay within its caps; no menu item runs
+// while the menu is withdrawn.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -83,6 +84,11 @@ const char* const kWords[] = {"label", "enabled", "visible", "type", "children-d
 
 class Input {
  public:
+  // A text repeated through a long list stays short: thousands of long ones
+  // would pass D-Bus's 64 MiB array limit, a message the bus refuses from
+  // its sender and never hands on to the program.
+  static constexpr int kRepeatedText = 64;
+
   Input(const std::uint8_t* data, std::size_t size) : in_(data, size) {}
   bool More() { return in_.remaining_bytes() > 0; }
   template <typename T>
@@ -123,7 +129,7 @@ class Input {
   QStringList Texts() {
     QStringList texts;
     const int count = Count();
-    const QString repeated = Text();
+    const QString repeated = Text().left(kRepeatedText);
     const bool distinct = Flip();
     for (int i = 0; i < count; ++i)
       texts.push_back(i < 8 ? Text() : distinct ? repeated + QString::number(i) : repeated);
@@ -141,7 +147,7 @@ class Input {
   framework::DBusMenuEventList Events() {
     framework::DBusMenuEventList events;
     const int count = Count();
-    const framework::DBusMenuEvent first{Id(), Text(), QDBusVariant(Id()), 0};
+    const framework::DBusMenuEvent first{Id(), Text().left(kRepeatedText), QDBusVariant(Id()), 0};
     for (int i = 0; i < count; ++i)
       events.push_back(i < 8 ? framework::DBusMenuEvent{Id(), Text(), QDBusVariant(Variant()), in_.ConsumeIntegral<uint>()}
                              : first);
@@ -277,6 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const QString name = QString::fromLatin1(method.name);
         CheckBounded(name, program.Call(method.path, method.interface, name, args));
+        FUZZ_CHECK(program.host.isConnected());  // no call may cost the item its connection
       }
     }
   }
