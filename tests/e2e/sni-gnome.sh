@@ -16,6 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/sni/lib.sh"
 APPIND=ubuntu-appindicators@ubuntu.com
 HOOK=lumitrax-test@local
+SHELL_CRASHED=75  # the inner run's status when the shell died of a signal
 
 if [ -z "${SNI_GNOME_RUN-}" ]; then
   PROGRAM=$(readlink -f "${1:?usage: sni-gnome.sh path/to/lumitrax}")
@@ -24,14 +25,25 @@ if [ -z "${SNI_GNOME_RUN-}" ]; then
   done
   [ -f "/usr/share/gnome-shell/extensions/$APPIND/metadata.json" ] ||
     { echo "sni-gnome: missing extension $APPIND (scripts/install-deps.sh)"; exit 1; }
-  RUN=$(mktemp -d /tmp/lumitrax-sni-gnome.XXXXXX)
+  # Headless GNOME Shell 43 now and then dies of a segmentation fault of its
+  # own (once in about 17 runs here, as the pointer moved over the top bar),
+  # and the program, a Wayland client, ends with it: then the checks run once
+  # more from a fresh start.
   trap 'rm -rf "$RUN"' EXIT
-  mkdir -p "$RUN/app" "$RUN/data/gnome-shell/extensions"
-  cp "$PROGRAM" "$RUN/app/lumitrax"
-  # GNOME's top bar is black: set up as the README tells its users
-  printf '%s' "${ALL_ON/$'[Icons]\r\n'/$'[Icons]\r\nDarkPanel=1\r\n'}" >"$RUN/app/Quobal.ini"
-  cp -r "$here/sni/gnome-hook" "$RUN/data/gnome-shell/extensions/$HOOK"
-  rerun_in_run_folder "$here/sni-gnome.sh" "$RUN" SNI_GNOME_RUN
+  for attempt in 1 2; do
+    RUN=$(mktemp -d /tmp/lumitrax-sni-gnome.XXXXXX)
+    mkdir -p "$RUN/app" "$RUN/data/gnome-shell/extensions"
+    cp "$PROGRAM" "$RUN/app/lumitrax"
+    # GNOME's top bar is black: set up as the README tells its users
+    printf '%s' "${ALL_ON/$'[Icons]\r\n'/$'[Icons]\r\nDarkPanel=1\r\n'}" >"$RUN/app/Quobal.ini"
+    cp -r "$here/sni/gnome-hook" "$RUN/data/gnome-shell/extensions/$HOOK"
+    (rerun_in_run_folder "$here/sni-gnome.sh" "$RUN" SNI_GNOME_RUN)
+    status=$?
+    rm -rf "$RUN"
+    ((status == SHELL_CRASHED && attempt == 1)) || break
+    echo "# GNOME Shell crashed by itself during the checks: once more from a fresh start"
+  done
+  exit "$status"
 fi
 
 # ---- from here on as the user that owns the run folder ---------------------------------
@@ -60,12 +72,22 @@ ev() {  # ev JS: the result text of the hook's Eval (';' between lines)
 }
 SHELL_PID=""
 finish() {
+  local status=$? shell_status=0
+  # a failed run whose shell died of a signal before it was asked to end
+  if ((status != 0)) && [ -n "$SHELL_PID" ] && ! kill -0 "$SHELL_PID" 2>/dev/null; then
+    wait "$SHELL_PID"
+    shell_status=$?
+  fi
   # SIGTERM makes the shell crash: it is asked to end
   if [ -n "$SHELL_PID" ] && kill -0 "$SHELL_PID" 2>/dev/null; then
     ev 't.quit()' >/dev/null 2>&1 && wait_for 10 process_gone "$SHELL_PID"
   fi
   adopt_own_clients
   sni_cleanup
+  if ((shell_status > 128 && shell_status <= 128 + 64)); then
+    note "gnome-shell ended by signal $((shell_status - 128)) during the checks"
+    exit "$SHELL_CRASHED"
+  fi
 }
 trap finish EXIT
 start_bus "$RUN" || exit 1
