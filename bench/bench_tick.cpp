@@ -32,7 +32,7 @@
 #include "framework/ApplicationWindow.h"
 #include "framework/TextFile.h"
 #include "framework/Timer.h"
-#include "framework/TrayIcon.h"
+#include "tray/TrayIcon.h"
 #include "measure/untCPU.h"
 #include "platform/System.h"
 #include "platform/linux/LinuxPlatform.h"

@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "framework/X11WindowHints.h"
+#include "tray/x11/X11Display.h"
+#include "tray/x11/X11WindowHints.h"
 
 namespace framework {
 
@@ -73,8 +74,8 @@ bool ApplicationWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Show:
       // A window being shown gets the hint before it is mapped, so a hidden
       // program never flashes a button; a spontaneous show is already mapped.
-      if (CanHaveTaskbarButton(widget) && X11Available())
-        X11SetSkipTaskbar(widget->internalWinId(), !taskbarShown_, event->spontaneous());
+      if (CanHaveTaskbarButton(widget) && tray::X11Available())
+        tray::X11SetSkipTaskbar(widget->internalWinId(), !taskbarShown_, event->spontaneous());
       SendMessage(WM_WINDOWPOSCHANGED, 0, 0);
       break;
     case QEvent::Move:
@@ -95,10 +96,10 @@ bool ApplicationWindow::SetTaskbarShown(bool shown) {
   if (shown == wasShown) return wasShown;
   taskbarShown_ = shown;
   // Windows not on screen get the hint when they are shown (eventFilter).
-  if (X11Available()) {
+  if (tray::X11Available()) {
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (widget->isVisible() && CanHaveTaskbarButton(widget))
-        X11SetSkipTaskbar(widget->internalWinId(), !shown, true);
+        tray::X11SetSkipTaskbar(widget->internalWinId(), !shown, true);
   }
   return wasShown;
 }

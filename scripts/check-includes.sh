@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks the include rules of the product code and names every breach.
 #   --layers  only which layer may include which
-#   --qt      only where Qt may be included: framework/, platform/, resources/
-#             and app/entry/ (tests/ and bench/ are not product code)
+#   --qt      only where Qt may be included: framework/, platform/, resources/,
+#             tray/ and app/entry/, and Qt D-Bus and xcb only in tray/ (tests/
+#             and bench/ are not product code)
 # Without an option both run, as the build and the test command do. Exits 1
 # when any rule is broken.
 set -euo pipefail
@@ -20,15 +21,19 @@ esac
 # Each layer folder and the folders its files may include from.
 declare -A allowed=(
   [platform]="platform"
-  [framework]="framework platform"
+  [tray/x11]="tray/x11"
+  [framework]="framework platform tray/x11"
+  [tray]="tray framework platform"
   [resources]="resources framework"
   [measure]="measure framework platform"
   [components]="components framework platform"
   [info]="info framework platform resources"
-  [app/main]="app/main measure components info resources framework platform"
-  [app/entry]="app/entry app/main measure components info resources framework platform"
+  [app/main]="app/main tray measure components info resources framework platform"
+  [app/entry]="app/entry app/main tray measure components info resources framework platform"
 )
-qt_allowed="framework platform resources app/entry"
+qt_allowed="framework platform resources tray app/entry"
+# The tray protocols are the only users of the bus and of the X server.
+tray_only='^[[:space:]]*#[[:space:]]*include[[:space:]]*<(QDBus|QtDBus|xcb/)'
 
 breaches=0
 for layer in $(printf '%s\n' "${!allowed[@]}" | sort); do
@@ -55,6 +60,12 @@ for layer in $(printf '%s\n' "${!allowed[@]}" | sort); do
         echo "qt: $file: $line (Qt is reached through framework/)"
         breaches=$((breaches + 1))
       done < <(grep -h '^[[:space:]]*#[[:space:]]*include[[:space:]]*<Q' "$file" || true)
+    fi
+    if ((check_qt)) && [ "${layer%%/*}" != tray ]; then
+      while IFS= read -r line; do
+        echo "qt: $file: $line (D-Bus and the X server are reached through tray/)"
+        breaches=$((breaches + 1))
+      done < <(grep -hE "$tray_only" "$file" || true)
     fi
   done < <(find "$layer" -maxdepth "$depth" -type f \( -name '*.h' -o -name '*.cpp' \) -print0 | sort -z)
 done

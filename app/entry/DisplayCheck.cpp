@@ -1,8 +1,8 @@
 #include "app/entry/DisplayCheck.h"
 
-#include <xcb/xcb.h>
-
 #include <cstdlib>
+
+#include "tray/x11/X11Display.h"
 
 namespace lumitrax {
 
@@ -18,10 +18,7 @@ std::optional<std::string> DisplayProblem() {
   if (!platform.empty() && platform.rfind("xcb", 0) != 0) return std::nullopt;  // Qt checks its own choice
   if (platform.empty() && !Env("WAYLAND_DISPLAY").empty()) return std::nullopt;
   if (Env("DISPLAY").empty()) return "keine grafische Anzeige erreichbar (DISPLAY ist nicht gesetzt)";
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  const bool failed = xcb_connection_has_error(connection) != 0;
-  xcb_disconnect(connection);
-  if (failed) return "keine grafische Anzeige erreichbar (X-Server unter DISPLAY=" + Env("DISPLAY") + " antwortet nicht)";
+  if (!tray::X11DisplayAnswers()) return "keine grafische Anzeige erreichbar (X-Server unter DISPLAY=" + Env("DISPLAY") + " antwortet nicht)";
   return std::nullopt;
 }
 

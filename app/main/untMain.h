@@ -23,11 +23,14 @@ class TImageList;
 class TLabel;
 class TPopupMenu;
 class TRadioButton;
-class TRxTrayIcon;
 class TTextFile;
 class TTimer;
 class TUpDown;
 }  // namespace framework
+
+namespace tray {
+class TRxTrayIcon;
+}  // namespace tray
 
 namespace measure {
 class TSysInfo;
@@ -77,7 +80,7 @@ class TfrmMain : public framework::TForm {
 
   // Working components, in the order the form creates them.
   measure::TSysInfo* infSystem = nullptr;
-  framework::TRxTrayIcon* imgTrayRes = nullptr;
+  tray::TRxTrayIcon* imgTrayRes = nullptr;
   framework::TGradientCaption* RxGradientCaption1 = nullptr;
   framework::TTimer* tmrMain = nullptr;
   framework::TAction* actCheck = nullptr;
@@ -89,12 +92,12 @@ class TfrmMain : public framework::TForm {
   framework::TAction* actOptionsOut = nullptr;
   framework::TImageList* imlRes = nullptr;
   framework::TPopupMenu* mnuPopMain = nullptr;
-  framework::TRxTrayIcon* imgTraySwap = nullptr;
+  tray::TRxTrayIcon* imgTraySwap = nullptr;
   framework::TImageList* imlSwap = nullptr;
-  framework::TRxTrayIcon* imgTrayRAM = nullptr;
+  tray::TRxTrayIcon* imgTrayRAM = nullptr;
   framework::TImageList* imlRAM = nullptr;
   framework::TImageList* imlCPU = nullptr;
-  framework::TRxTrayIcon* imgTrayCPU = nullptr;
+  tray::TRxTrayIcon* imgTrayCPU = nullptr;
   components::TAppEx* appMain = nullptr;
   components::TAutoRunner* appAutoRunner = nullptr;
 

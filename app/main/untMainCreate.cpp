@@ -11,7 +11,7 @@
 #include "framework/SafeCall.h"
 #include "framework/TextFile.h"
 #include "framework/Timer.h"
-#include "framework/TrayIcon.h"
+#include "tray/TrayIcon.h"
 #include "measure/sysinfo.h"
 #include "resources/BarPictures.h"
 
@@ -48,7 +48,7 @@ TfrmMain::TfrmMain(const platform::Services& services)
   SetUpSettingsWindow();
 
   infSystem = Loading(Make<TSysInfo>(services_));
-  imgTrayRes = Loading(Make<framework::TRxTrayIcon>());
+  imgTrayRes = Loading(Make<tray::TRxTrayIcon>());
   RxGradientCaption1 = Loading(Make<framework::TGradientCaption>(*this));
   RxGradientCaption1->SetStartColor(Qt::black);
   RxGradientCaption1->SetGradientSteps(128);
@@ -75,13 +75,13 @@ TfrmMain::TfrmMain(const platform::Services& services)
   mnuPopMain->Add(actInfo);
   mnuPopMain->AddSeparator();
   mnuPopMain->Add(actShutdown);
-  imgTraySwap = Loading(Make<framework::TRxTrayIcon>());
+  imgTraySwap = Loading(Make<tray::TRxTrayIcon>());
   imlSwap = BarImages(this, resources::Emblem::Floppy);
-  imgTrayRAM = Loading(Make<framework::TRxTrayIcon>());
+  imgTrayRAM = Loading(Make<tray::TRxTrayIcon>());
   imlRAM = BarImages(this, resources::Emblem::MemoryChip);
   imlCPU = BarImages(this, resources::Emblem::Processor);
-  imgTrayCPU = Loading(Make<framework::TRxTrayIcon>());
-  for (framework::TRxTrayIcon* icon : {imgTrayRes, imgTraySwap, imgTrayRAM, imgTrayCPU}) {
+  imgTrayCPU = Loading(Make<tray::TRxTrayIcon>());
+  for (tray::TRxTrayIcon* icon : {imgTrayRes, imgTraySwap, imgTrayRAM, imgTrayCPU}) {
     icon->SetPopupMenu(mnuPopMain);
     icon->SetOnDblClick([this] { actOptionsExecute(); });
   }

@@ -8,7 +8,7 @@
 #include "framework/IniFile.h"
 #include "framework/TextFile.h"
 #include "framework/Timer.h"
-#include "framework/TrayIcon.h"
+#include "tray/TrayIcon.h"
 
 namespace lumitrax {
 

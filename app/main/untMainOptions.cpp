@@ -17,7 +17,7 @@
 #include "framework/FitToFace.h"
 #include "framework/StdCtrls.h"
 #include "framework/Timer.h"
-#include "framework/TrayIcon.h"
+#include "tray/TrayIcon.h"
 #include "resources/BarPictures.h"
 
 namespace lumitrax {

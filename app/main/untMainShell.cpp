@@ -5,16 +5,16 @@
 #include "framework/Application.h"
 #include "framework/Exception.h"
 #include "framework/TextFile.h"
-#include "framework/TrayIcon.h"
+#include "tray/TrayIcon.h"
 
 namespace lumitrax {
 
 void TfrmMain::WithdrawTrayMenus() {
-  for (framework::TRxTrayIcon* icon : {imgTrayCPU, imgTrayRAM, imgTrayRes, imgTraySwap}) icon->SetPopupMenu(nullptr);
+  for (tray::TRxTrayIcon* icon : {imgTrayCPU, imgTrayRAM, imgTrayRes, imgTraySwap}) icon->SetPopupMenu(nullptr);
 }
 
 void TfrmMain::RestoreTrayMenus() {
-  for (framework::TRxTrayIcon* icon : {imgTrayCPU, imgTrayRAM, imgTrayRes, imgTraySwap}) icon->SetPopupMenu(mnuPopMain);
+  for (tray::TRxTrayIcon* icon : {imgTrayCPU, imgTrayRAM, imgTrayRes, imgTraySwap}) icon->SetPopupMenu(mnuPopMain);
 }
 
 void TfrmMain::ReleaseModal() {

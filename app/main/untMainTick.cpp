@@ -15,7 +15,7 @@
 #include "framework/ImageList.h"
 #include "framework/LocalTime.h"
 #include "framework/TextFile.h"
-#include "framework/TrayIcon.h"
+#include "tray/TrayIcon.h"
 #include "measure/sysinfo.h"
 #include "measure/untCPU.h"
 
@@ -44,7 +44,7 @@ void Append(std::string& text, std::initializer_list<std::string_view> pieces) {
 
 // Copies the picture into the tray icon only when its index changed: each copy
 // repaints the tray.
-void ShowPicture(framework::TRxTrayIcon& icon, const framework::TImageList& images, std::uint8_t index,
+void ShowPicture(tray::TRxTrayIcon& icon, const framework::TImageList& images, std::uint8_t index,
                  std::uint8_t& lastIndex) {
   if (index == lastIndex) return;
   icon.SetIcon(images.GetIcon(index));

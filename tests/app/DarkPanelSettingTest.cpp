@@ -8,7 +8,7 @@
 
 #include "support/MainFormFixture.h"
 #include "framework/Actions.h"
-#include "framework/TrayIcon.h"
+#include "tray/TrayIcon.h"
 
 namespace app_test {
 namespace {
@@ -29,7 +29,7 @@ TEST_P(DarkPanelSetting, OutlinesTheTrayPicturesOnlyWhenOn) {
   Tick();
   // A pixel the design leaves transparent, beside a black one of the emblem.
   struct Beside {
-    framework::TRxTrayIcon* icon;
+    tray::TRxTrayIcon* icon;
     int x, y;
   };
   for (const Beside& b : {Beside{form.imgTrayCPU, 0, 8}, Beside{form.imgTrayRAM, 1, 15}, Beside{form.imgTraySwap, 9, 12}}) {

@@ -15,7 +15,7 @@
 #include "app/main/DisplaySettings.h"
 #include "framework/Actions.h"
 #include "framework/Timer.h"
-#include "framework/TrayIcon.h"
+#include "tray/TrayIcon.h"
 #include "support/Unprivileged.h"
 
 namespace app_test {

@@ -22,7 +22,7 @@
 #include "framework/Menus.h"
 #include "framework/TextFile.h"
 #include "framework/Timer.h"
-#include "framework/TrayIcon.h"
+#include "tray/TrayIcon.h"
 
 namespace app_test {
 namespace {
@@ -201,7 +201,7 @@ TEST_F(MeasurementLog, ADiskThatStaysFullIsShownOnceAndEveryIndicatorGoesOn) {
   EXPECT_EQ(boxes, std::vector<ShownBox>{full});
   for (int i = 0; i < 5; ++i) TimerTick();
   EXPECT_EQ(boxes, std::vector<ShownBox>{full});
-  for (framework::TRxTrayIcon* icon : {form.imgTraySwap, form.imgTrayRes, form.imgTrayRAM, form.imgTrayCPU}) {
+  for (tray::TRxTrayIcon* icon : {form.imgTraySwap, form.imgTrayRes, form.imgTrayRAM, form.imgTrayCPU}) {
     EXPECT_TRUE(icon->IsShown());
     EXPECT_FALSE(icon->Hint().empty());
   }

@@ -15,7 +15,7 @@
 #include "framework/Menus.h"
 #include "framework/StdCtrls.h"
 #include "framework/Timer.h"
-#include "framework/TrayIcon.h"
+#include "tray/TrayIcon.h"
 
 namespace app_test {
 namespace {
@@ -149,7 +149,7 @@ TEST_P(TrayWhileModal, DoubleClickAndRightClickDoNothing) {
     });
     guard.start(0);
 
-    for (framework::TRxTrayIcon* icon : {form.imgTrayRes, form.imgTraySwap, form.imgTrayRAM, form.imgTrayCPU}) {
+    for (tray::TRxTrayIcon* icon : {form.imgTrayRes, form.imgTraySwap, form.imgTrayRAM, form.imgTrayCPU}) {
       icon->DoubleClick();
       icon->ContextClick(QPoint(20, 20));
     }

@@ -15,7 +15,7 @@
 
 #include "support/MainFormFixture.h"
 #include "framework/Exception.h"
-#include "framework/TrayIcon.h"
+#include "tray/TrayIcon.h"
 #include "support/Unprivileged.h"
 
 namespace app_test {

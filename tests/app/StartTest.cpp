@@ -11,7 +11,7 @@
 #include "framework/Application.h"
 #include "framework/StdCtrls.h"
 #include "framework/Timer.h"
-#include "framework/TrayIcon.h"
+#include "tray/TrayIcon.h"
 
 namespace app_test {
 namespace {
@@ -80,7 +80,7 @@ TEST_F(SecondInstance, AsksToEndAndSkipsTheSettingsLoad) {
         for (const std::string& call : atoms.Calls())
           if (call.starts_with("Add")) problems += "the atom was added; ";
         if (framework::Application().Run() != 0) problems += "the message loop did not end at once; ";
-        for (framework::TRxTrayIcon* icon : {form.imgTrayRes, form.imgTraySwap, form.imgTrayRAM, form.imgTrayCPU})
+        for (tray::TRxTrayIcon* icon : {form.imgTrayRes, form.imgTraySwap, form.imgTrayRAM, form.imgTrayCPU})
           if (icon->IsShown()) problems += "a tray icon is shown; ";
         EndForms();
         if (!first.Exists(kProgramName)) problems += "the first instance's atom is gone; ";

@@ -8,7 +8,7 @@
 #include "support/MainFormFixture.h"
 #include "framework/StdCtrls.h"
 #include "framework/Timer.h"
-#include "framework/TrayIcon.h"
+#include "tray/TrayIcon.h"
 
 namespace app_test {
 namespace {
@@ -25,7 +25,7 @@ class StoredInterval : public MainFormFixture, public testing::WithParamInterfac
 TEST_P(StoredInterval, IconsGetAPictureAtStartOnlyWhenTheTimerStandsStill) {
   WriteIni(std::string("[System]\nRefreshInterval=") + GetParam().stored + "\n");
   lumitrax::TfrmMain& form = Form();
-  for (framework::TRxTrayIcon* icon : {form.imgTraySwap, form.imgTrayRes, form.imgTrayRAM, form.imgTrayCPU}) {
+  for (tray::TRxTrayIcon* icon : {form.imgTraySwap, form.imgTrayRes, form.imgTrayRAM, form.imgTrayCPU}) {
     EXPECT_EQ(icon->IsShown(), GetParam().refreshedAtStart);
     EXPECT_EQ(icon->Hint().empty(), !GetParam().refreshedAtStart);
   }

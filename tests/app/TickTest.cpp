@@ -13,7 +13,7 @@
 #include "app/main/DisplaySettings.h"
 #include "framework/Application.h"
 #include "framework/ImageList.h"
-#include "framework/TrayIcon.h"
+#include "tray/TrayIcon.h"
 #include "platform/Registry.h"
 
 namespace app_test {
@@ -22,7 +22,7 @@ namespace {
 enum class Indicator { Swap, Resources, Ram, Processor };
 
 struct Parts {
-  framework::TRxTrayIcon* icon;
+  tray::TRxTrayIcon* icon;
   framework::TImageList* images;
   std::uint8_t* last;
 };

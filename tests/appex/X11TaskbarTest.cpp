@@ -11,9 +11,12 @@
 #include <memory>
 
 #include "framework/ApplicationWindow.h"
-#include "framework/X11WindowHints.h"
+#include "tray/x11/X11Display.h"
+#include "tray/x11/X11WindowHints.h"
 
 using namespace framework;
+using tray::X11Available;
+using tray::X11SetSkipTaskbar;
 
 namespace {
 

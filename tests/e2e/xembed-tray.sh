@@ -6,7 +6,7 @@
 # Usage: tests/e2e/xembed-tray.sh path/to/build
 here=$(cd "$(dirname "$0")" && pwd)
 BUILD=$(readlink -f "${1:?usage: xembed-tray.sh path/to/build}")
-TEST=$BUILD/tests/test_framework
+TEST=$BUILD/tests/test_tray
 source "$here/lib.sh"
 trap 'exit 143' TERM INT  # the cleanup runs on the way out
 command -v Xvfb >/dev/null || { echo "xembed-tray: missing Xvfb (scripts/install-deps.sh)"; exit 1; }

@@ -19,7 +19,7 @@
 
 #include "framework/FormWindow.h"
 #include "framework/Forms.h"
-#include "framework/X11WindowHints.h"
+#include "tray/x11/X11Display.h"
 
 namespace {
 
@@ -127,7 +127,7 @@ class StandInFrame {
 };
 
 TEST(FormCentringOnX11, CentredByItsSizeAfterAWindowManagerLeftQtAFrameOfNothing) {
-  if (!framework::X11Available()) GTEST_SKIP() << "not on X11";
+  if (!tray::X11Available()) GTEST_SKIP() << "not on X11";
   xcb_connection_t* c = Connection();
   TForm form(nullptr);
   form.SetBorderless(true);

@@ -5,8 +5,8 @@
 
 #include <QImage>
 
-#include "framework/DBusMenu.h"
-#include "framework/StatusNotifierItem.h"
+#include "tray/DBusMenu.h"
+#include "tray/StatusNotifierItem.h"
 #include "framework/TrayPictures.h"
 
 namespace {
@@ -78,7 +78,7 @@ TEST(SlotSource, PrefersTheDesignsMultiplesThenTheDrawingThatDividesTheSlot) {
 TEST(CrispTrayIcon, GoesOutAsBigEndianArgbAtTheOfferedSizes) {
   QImage design = Design();
   design.setPixel(0, 0, qRgb(0x11, 0x22, 0x33));
-  const framework::SniPixmapList pixmaps = framework::SniPixmaps(framework::CrispTrayIcon(design));
+  const tray::SniPixmapList pixmaps = tray::SniPixmaps(framework::CrispTrayIcon(design));
   const auto offered = framework::OfferedTraySizes(false);
   ASSERT_EQ(pixmaps.size(), static_cast<qsizetype>(offered.size()));
   for (std::size_t i = 0; i < offered.size(); ++i) {
@@ -165,7 +165,7 @@ struct LabelCase {
 class DBusMenuLabelTest : public testing::TestWithParam<LabelCase> {};
 
 TEST_P(DBusMenuLabelTest, WritesTheMnemonicAsTheProtocolDoes) {
-  EXPECT_EQ(framework::DBusMenuLabel(QString::fromUtf8(GetParam().caption)), QString::fromUtf8(GetParam().label));
+  EXPECT_EQ(tray::DBusMenuLabel(QString::fromUtf8(GetParam().caption)), QString::fromUtf8(GetParam().label));
 }
 
 INSTANTIATE_TEST_SUITE_P(Captions, DBusMenuLabelTest,

@@ -23,10 +23,10 @@
 
 #include "FuzzCheck.h"
 #include "framework/Actions.h"
-#include "framework/DBusMenu.h"
+#include "tray/DBusMenu.h"
 #include "framework/Menus.h"
 #include "framework/SafeCall.h"
-#include "framework/StatusNotifierItem.h"
+#include "tray/StatusNotifierItem.h"
 #include "framework/TrayPictures.h"
 
 // The program's SafeCall shows a message box; here a handler runs as it is.
@@ -34,7 +34,7 @@ void framework::SafeCall(const std::function<void()>& handler) { handler(); }
 
 namespace {
 
-using framework::TDBusMenuExporter;
+using tray::TDBusMenuExporter;
 
 const QString kItemPath = QStringLiteral("/StatusNotifierItem");
 const QString kMenuPath = QStringLiteral("/MenuBar");
@@ -144,12 +144,12 @@ class Input {
       default: return QVariant::fromValue(Texts());
     }
   }
-  framework::DBusMenuEventList Events() {
-    framework::DBusMenuEventList events;
+  tray::DBusMenuEventList Events() {
+    tray::DBusMenuEventList events;
     const int count = Count();
-    const framework::DBusMenuEvent first{Id(), Text().left(kRepeatedText), QDBusVariant(Id()), 0};
+    const tray::DBusMenuEvent first{Id(), Text().left(kRepeatedText), QDBusVariant(Id()), 0};
     for (int i = 0; i < count; ++i)
-      events.push_back(i < 8 ? framework::DBusMenuEvent{Id(), Text(), QDBusVariant(Variant()), in_.ConsumeIntegral<uint>()}
+      events.push_back(i < 8 ? tray::DBusMenuEvent{Id(), Text(), QDBusVariant(Variant()), in_.ConsumeIntegral<uint>()}
                              : first);
     return events;
   }
@@ -175,7 +175,7 @@ struct Program {
   QDBusConnection host{QString()};
   framework::TComponent owner{nullptr};
   framework::TPopupMenu* menu = nullptr;
-  std::unique_ptr<framework::TStatusNotifierItem> item;
+  std::unique_ptr<tray::TStatusNotifierItem> item;
   QIcon icons[2];
   bool withdrawn = false;
 
@@ -192,7 +192,7 @@ struct Program {
       icons[i] = framework::CrispTrayIcon(picture);
     }
     QObject::connect(&server, &QDBusServer::newConnection, [this](const QDBusConnection& connection) {
-      item = std::make_unique<framework::TStatusNotifierItem>(connection, framework::TStatusNotifierItem::Handlers{});
+      item = std::make_unique<tray::TStatusNotifierItem>(connection, tray::TStatusNotifierItem::Handlers{});
       item->SetIdentity(QStringLiteral("lumitrax-ram"), QStringLiteral("Lumitrax – Hauptspeicher"));
     });
     host = QDBusConnection::connectToPeer(server.address(), QStringLiteral("fuzz-host"));
@@ -229,11 +229,11 @@ struct Program {
 void CheckBounded(const QString& method, const QDBusMessage& reply) {
   if (reply.type() != QDBusMessage::ReplyMessage) return;
   if (method == QLatin1String("GetGroupProperties")) {
-    const auto found = qdbus_cast<framework::DBusMenuItemPropertiesList>(reply.arguments().value(0));
+    const auto found = qdbus_cast<tray::DBusMenuItemPropertiesList>(reply.arguments().value(0));
     FUZZ_CHECK(found.size() <= TDBusMenuExporter::kMaxIds);
     for (const auto& item : found) FUZZ_CHECK(item.properties.size() <= 4);
   } else if (method == QLatin1String("GetLayout")) {
-    const auto layout = qdbus_cast<framework::DBusMenuLayoutItem>(reply.arguments().value(1));
+    const auto layout = qdbus_cast<tray::DBusMenuLayoutItem>(reply.arguments().value(1));
     FUZZ_CHECK(layout.children.size() <= 8);
   } else if (method == QLatin1String("EventGroup") || method == QLatin1String("AboutToShowGroup")) {
     for (const QVariant& list : reply.arguments()) FUZZ_CHECK(qdbus_cast<QList<int>>(list).size() <= TDBusMenuExporter::kMaxIds);

@@ -2,7 +2,7 @@
 // a folder where the file should be.
 #include <gmock/gmock.h>
 
-#include "framework/TrayIcon.h"
+#include "tray/TrayIcon.h"
 #include "hostile/HostileFixture.h"
 
 namespace hostile_test {

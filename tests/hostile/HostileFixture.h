@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/TrayIcon.h"
+#include "tray/TrayIcon.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "support/MainFormFixture.h"
 #include "support/ProcTree.h"

@@ -11,7 +11,7 @@
 
 #include "framework/Exception.h"
 #include "framework/TextFile.h"
-#include "framework/TrayIcon.h"
+#include "tray/TrayIcon.h"
 #include "robustness/FaultInjection.h"
 #include "support/MainFormFixture.h"
 

@@ -9,7 +9,7 @@
 #include "framework/Application.h"
 #include "framework/StdCtrls.h"
 #include "framework/Timer.h"
-#include "framework/TrayIcon.h"
+#include "tray/TrayIcon.h"
 #include "settings/SettingsFixture.h"
 
 namespace settings_test {

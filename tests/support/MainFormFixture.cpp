@@ -10,7 +10,7 @@
 #include "framework/ImageList.h"
 #include "framework/SafeCall.h"
 #include "framework/Timer.h"
-#include "framework/TrayIcon.h"
+#include "tray/TrayIcon.h"
 #include "measure/untCPU.h"
 
 void MainFormFixture::SetUp() {
@@ -97,14 +97,14 @@ void MainFormFixture::WriteIni(const std::string& content) const { WriteFileByte
 
 bool MainFormFixture::MenusWithdrawn() {
   lumitrax::TfrmMain& f = Form();
-  for (framework::TRxTrayIcon* icon : {f.imgTrayRes, f.imgTraySwap, f.imgTrayRAM, f.imgTrayCPU})
+  for (tray::TRxTrayIcon* icon : {f.imgTrayRes, f.imgTraySwap, f.imgTrayRAM, f.imgTrayCPU})
     if (icon->PopupMenu()) return false;
   return true;
 }
 
 bool MainFormFixture::MenusAttached() {
   lumitrax::TfrmMain& f = Form();
-  for (framework::TRxTrayIcon* icon : {f.imgTrayRes, f.imgTraySwap, f.imgTrayRAM, f.imgTrayCPU})
+  for (tray::TRxTrayIcon* icon : {f.imgTrayRes, f.imgTraySwap, f.imgTrayRAM, f.imgTrayCPU})
     if (icon->PopupMenu() != f.mnuPopMain) return false;
   return true;
 }
@@ -141,7 +141,7 @@ void MainFormFixture::EndChild(const std::string& problems) {
   std::_Exit(problems.empty() ? 0 : 1);
 }
 
-bool MainFormFixture::ShowsPicture(const framework::TRxTrayIcon& icon, const framework::TImageList& images,
+bool MainFormFixture::ShowsPicture(const tray::TRxTrayIcon& icon, const framework::TImageList& images,
                                    int index) {
   if (icon.Icon().isNull()) return false;
   const QImage shown = icon.Icon().pixmap(framework::TImageList::kWidth, framework::TImageList::kHeight).toImage();

@@ -30,8 +30,11 @@
 namespace framework {
 class TForm;
 class TImageList;
-class TRxTrayIcon;
 }  // namespace framework
+
+namespace tray {
+class TRxTrayIcon;
+}  // namespace tray
 
 class MainFormFixture : public testing::Test {
  protected:
@@ -73,7 +76,7 @@ class MainFormFixture : public testing::Test {
   void OpenSettings(const std::function<void()>& inside);
 
   // Whether the icon shows picture `index` of `images`.
-  static bool ShowsPicture(const framework::TRxTrayIcon& icon, const framework::TImageList& images, int index);
+  static bool ShowsPicture(const tray::TRxTrayIcon& icon, const framework::TImageList& images, int index);
 
   // Asking the application to end cannot be undone within a process: such a
   // test runs its statement in a child process (EXPECT_EXIT, in a fresh

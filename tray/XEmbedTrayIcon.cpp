@@ -1,4 +1,4 @@
-#include "framework/XEmbedTrayIcon.h"
+#include "tray/XEmbedTrayIcon.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@
 
 #include "framework/SafeCall.h"
 
-namespace framework {
+namespace tray {
 
 QPixmap SlotPicture(const QIcon& icon, int side) {
   QSize best, smallest;
@@ -87,11 +87,11 @@ class IconWindow : public QWidget {
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() != Qt::RightButton || !handlers_.contextClick) return;
     const QPoint at = event->globalPosition().toPoint();
-    SafeCall([this, at] { handlers_.contextClick(at); });
+    framework::SafeCall([this, at] { handlers_.contextClick(at); });
   }
   void mouseDoubleClickEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton || !handlers_.doubleClick) return;
-    SafeCall([this] { handlers_.doubleClick(); });
+    framework::SafeCall([this] { handlers_.doubleClick(); });
   }
 
  private:
@@ -206,4 +206,4 @@ void TXEmbedTrayIcon::Redock() {
   XEmbedRequestDock(manager_, id);
 }
 
-}  // namespace framework
+}  // namespace tray

@@ -24,15 +24,17 @@
 #include <QString>
 #include <QVariantList>
 
-#include "framework/DBusMenu.h"
+#include "tray/DBusMenu.h"
 
 class QDBusPendingCallWatcher;
 class QDBusServiceWatcher;
 class QTimer;
 
 namespace framework {
-
 class TPopupMenu;
+}  // namespace framework
+
+namespace tray {
 
 // One picture: width, height, then ARGB32 pixels in network byte order.
 struct SniPixmap {
@@ -70,13 +72,13 @@ class TStatusNotifierItem : public QObject {
   Q_PROPERTY(QDBusObjectPath Menu READ Menu)
   Q_PROPERTY(bool ItemIsMenu READ ItemIsMenu)
   Q_PROPERTY(QString IconName READ Empty)
-  Q_PROPERTY(framework::SniPixmapList IconPixmap READ IconPixmap)
+  Q_PROPERTY(tray::SniPixmapList IconPixmap READ IconPixmap)
   Q_PROPERTY(QString OverlayIconName READ Empty)
-  Q_PROPERTY(framework::SniPixmapList OverlayIconPixmap READ NoPixmaps)
+  Q_PROPERTY(tray::SniPixmapList OverlayIconPixmap READ NoPixmaps)
   Q_PROPERTY(QString AttentionIconName READ Empty)
-  Q_PROPERTY(framework::SniPixmapList AttentionIconPixmap READ NoPixmaps)
+  Q_PROPERTY(tray::SniPixmapList AttentionIconPixmap READ NoPixmaps)
   Q_PROPERTY(QString AttentionMovieName READ Empty)
-  Q_PROPERTY(framework::SniToolTip ToolTip READ ToolTip)
+  Q_PROPERTY(tray::SniToolTip ToolTip READ ToolTip)
 
  public:
   struct Handlers {
@@ -105,7 +107,7 @@ class TStatusNotifierItem : public QObject {
   // changes. The text also heads the exported menu, for hosts without tooltips.
   void SetIcon(const QIcon& icon);
   void SetToolTip(const QString& text);
-  void SetMenu(TPopupMenu* menu) { menu_->SetMenu(menu); }
+  void SetMenu(framework::TPopupMenu* menu) { menu_->SetMenu(menu); }
   void SetShown(bool shown);
 
   // Shown and taken by the watcher, and neither dropped by it nor cut off from
@@ -209,7 +211,7 @@ class TStatusNotifierItem : public QObject {
 
 void RegisterStatusNotifierTypes();
 
-}  // namespace framework
+}  // namespace tray
 
-Q_DECLARE_METATYPE(framework::SniPixmap)
-Q_DECLARE_METATYPE(framework::SniToolTip)
+Q_DECLARE_METATYPE(tray::SniPixmap)
+Q_DECLARE_METATYPE(tray::SniToolTip)

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
-namespace framework {
+namespace tray {
 
 struct DBusMenuLayoutItem {
   int id = 0;
@@ -46,9 +46,9 @@ const QDBusArgument& operator>>(const QDBusArgument& arg, DBusMenuEvent& event);
 // Makes the types above known to Qt D-Bus (once; cheap afterwards).
 void RegisterDBusMenuTypes();
 
-}  // namespace framework
+}  // namespace tray
 
-Q_DECLARE_METATYPE(framework::DBusMenuLayoutItem)
-Q_DECLARE_METATYPE(framework::DBusMenuItemProperties)
-Q_DECLARE_METATYPE(framework::DBusMenuItemKeys)
-Q_DECLARE_METATYPE(framework::DBusMenuEvent)
+Q_DECLARE_METATYPE(tray::DBusMenuLayoutItem)
+Q_DECLARE_METATYPE(tray::DBusMenuItemProperties)
+Q_DECLARE_METATYPE(tray::DBusMenuItemKeys)
+Q_DECLARE_METATYPE(tray::DBusMenuEvent)

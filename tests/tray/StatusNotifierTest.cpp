@@ -13,11 +13,11 @@
 #include <QDBusContext>
 
 #include "framework/Actions.h"
-#include "framework/DBusMenu.h"
+#include "tray/DBusMenu.h"
 #include "framework/Menus.h"
-#include "framework/StatusNotifierItem.h"
+#include "tray/StatusNotifierItem.h"
 #include "framework/TrayPictures.h"
-#include "framework/SniRegistrationQueue.h"
+#include "tray/SniRegistrationQueue.h"
 #include "support/PrivateBus.h"
 
 namespace {
@@ -102,7 +102,7 @@ class StatusNotifierTest : public testing::Test {
   }
   void StopWatcher() { watcherBus_.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher")); }
   void MakeItem() {
-    item_ = std::make_unique<framework::TStatusNotifierItem>(Connect("item"), handlers_);
+    item_ = std::make_unique<tray::TStatusNotifierItem>(Connect("item"), handlers_);
     item_->SetIdentity(QStringLiteral("lumitrax-ram"), QStringLiteral("Hauptspeicher – Lumitrax"));
   }
   QString Owner(const QString& name) { return host_.interface()->serviceOwner(name).value(); }
@@ -120,10 +120,10 @@ class StatusNotifierTest : public testing::Test {
                                     QStringLiteral("Get"), {QStringLiteral("org.kde.StatusNotifierItem"), QString::fromLatin1(name)});
     return reply.arguments().value(0).value<QDBusVariant>().variant();
   }
-  framework::DBusMenuLayoutItem Layout() {
+  tray::DBusMenuLayoutItem Layout() {
     const QDBusMessage reply = Call(QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("GetLayout"),
                                     {0, -1, QStringList()});
-    return qdbus_cast<framework::DBusMenuLayoutItem>(reply.arguments().value(1));
+    return qdbus_cast<tray::DBusMenuLayoutItem>(reply.arguments().value(1));
   }
   void Listen(SignalCounter& counter) {
     const QString service = item_->ServiceName(), sni = QStringLiteral("org.kde.StatusNotifierItem");
@@ -135,7 +135,7 @@ class StatusNotifierTest : public testing::Test {
     host_.connect(service, QStringLiteral("/MenuBar"), QStringLiteral("com.canonical.dbusmenu"),
                   QStringLiteral("ItemsPropertiesUpdated"), &counter, SLOT(OnItemsPropertiesUpdated()));
   }
-  static QStringList Labels(const framework::DBusMenuLayoutItem& layout) {
+  static QStringList Labels(const tray::DBusMenuLayoutItem& layout) {
     QStringList labels;
     for (const auto& child : layout.children)
       labels << child.properties.value(QStringLiteral("label"), child.properties.value(QStringLiteral("type"))).toString();
@@ -150,8 +150,8 @@ class StatusNotifierTest : public testing::Test {
   QDBusConnection host_{QString()};
   QDBusConnection watcherBus_{QString()};
   FakeWatcher watcher_;
-  framework::TStatusNotifierItem::Handlers handlers_;
-  std::unique_ptr<framework::TStatusNotifierItem> item_;
+  tray::TStatusNotifierItem::Handlers handlers_;
+  std::unique_ptr<tray::TStatusNotifierItem> item_;
 };
 
 TEST_F(StatusNotifierTest, RegistersWithTheWatcherAndAgainWhenAWatcherComesBack) {
@@ -205,7 +205,7 @@ TEST_F(StatusNotifierTest, TellsHostsWhoItIs) {
   EXPECT_EQ(Property("Status").toString(), "Active");
   EXPECT_FALSE(Property("ItemIsMenu").toBool()) << "else hosts show the menu instead of activating";
   EXPECT_EQ(qdbus_cast<QDBusObjectPath>(Property("Menu")).path(), "/MenuBar");
-  const auto tip = qdbus_cast<framework::SniToolTip>(Property("ToolTip"));
+  const auto tip = qdbus_cast<tray::SniToolTip>(Property("ToolTip"));
   EXPECT_EQ(tip.title, "Hauptspeicher – Lumitrax") << "hosts show the title in bold, or alone";
   EXPECT_EQ(tip.description, "RAM: 25 % frei (32 MB von 128 MB)");
 }
@@ -246,7 +246,7 @@ TEST_F(StatusNotifierTest, APictureShownBeforeIsSignalledButNotConvertedAgain) {
   const QIcon blue = framework::CrispTrayIcon(Filled(qRgb(0, 0, 255)));
   item_->SetIcon(red);
   item_->SetShown(true);
-  const framework::SniPixmapList first = item_->IconPixmap();
+  const tray::SniPixmapList first = item_->IconPixmap();
   ASSERT_FALSE(first.isEmpty());
   SignalCounter heard;
   Listen(heard);
@@ -255,13 +255,13 @@ TEST_F(StatusNotifierTest, APictureShownBeforeIsSignalledButNotConvertedAgain) {
   item_->SetIcon(blue);
   item_->SetIcon(red);
   ASSERT_TRUE(QTest::qWaitFor([&] { return heard.newIcon >= 2; }, 5000));
-  const framework::SniPixmapList again = item_->IconPixmap();
+  const tray::SniPixmapList again = item_->IconPixmap();
   ASSERT_EQ(again.size(), first.size());
   for (qsizetype i = 0; i < again.size(); ++i) {
     EXPECT_EQ(again[i].width, first[i].width);
     EXPECT_TRUE(again[i].data.isSharedWith(first[i].data)) << "size " << again[i].width << " converted again";
   }
-  const auto served = qdbus_cast<framework::SniPixmapList>(Property("IconPixmap"));
+  const auto served = qdbus_cast<tray::SniPixmapList>(Property("IconPixmap"));
   ASSERT_EQ(served.size(), first.size());
   EXPECT_EQ(served.back().data, first.back().data) << "the host reads the red picture";
 }
@@ -283,7 +283,7 @@ TEST_F(StatusNotifierTest, ExportsTheMenuWhileAttachedAndRunsItsItems) {
   SignalCounter heard;
   Listen(heard);
 
-  framework::DBusMenuLayoutItem layout = Layout();
+  tray::DBusMenuLayoutItem layout = Layout();
   ASSERT_EQ(layout.children.size(), 4);
   QStringList labels;
   for (const auto& child : layout.children)
@@ -339,7 +339,7 @@ TEST_P(UnwillingWatcherTest, ItemIsNeverHostedAndStopsWaiting) {
   StartWatcher();
   bool everHosted = false;
   handlers_.stateChanged = [&] { everHosted = everHosted || (item_ && item_->Hosted()); };
-  item_ = std::make_unique<framework::TStatusNotifierItem>(Connect("item"), handlers_);
+  item_ = std::make_unique<tray::TStatusNotifierItem>(Connect("item"), handlers_);
   item_->SetShown(true);
   EXPECT_TRUE(item_->Settling()) << "on its way: the XEmbed icon waits";
   ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher_.registered.isEmpty(); }, 2000));
@@ -355,10 +355,10 @@ TEST_P(UnwillingWatcherTest, ItemIsNeverHostedAndStopsWaiting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Watchers, UnwillingWatcherTest,
-    testing::Values(UnwillingCase{"Silent", FakeWatcher::Mode::Silent, framework::TStatusNotifierItem::kCallTimeoutMs + 1000, 2500, 3},
+    testing::Values(UnwillingCase{"Silent", FakeWatcher::Mode::Silent, tray::TStatusNotifierItem::kCallTimeoutMs + 1000, 2500, 3},
                     UnwillingCase{"DropsEachItem", FakeWatcher::Mode::Drop,
-                                  1000, (framework::TStatusNotifierItem::kDropsAnswered + 2) * 1200,
-                                  framework::TStatusNotifierItem::kDropsAnswered + 1}),
+                                  1000, (tray::TStatusNotifierItem::kDropsAnswered + 2) * 1200,
+                                  tray::TStatusNotifierItem::kDropsAnswered + 1}),
     [](const testing::TestParamInfo<UnwillingCase>& watcher) { return std::string(watcher.param.name); });
 
 // A name another process holds, or waits for, is never the item's: it takes
@@ -393,8 +393,8 @@ TEST_F(StatusNotifierTest, TakesNoNameAnotherProcessHoldsOrWaitsFor) {
 TEST_F(StatusNotifierTest, ItemsRegisterOneAfterAnotherInTheOrderShown) {
   watcher_.answerAfterMs = 150;
   StartWatcher();
-  std::vector<std::unique_ptr<framework::TStatusNotifierItem>> items;
-  for (int i = 0; i < 4; ++i) items.push_back(std::make_unique<framework::TStatusNotifierItem>(Connect("item"), handlers_));
+  std::vector<std::unique_ptr<tray::TStatusNotifierItem>> items;
+  for (int i = 0; i < 4; ++i) items.push_back(std::make_unique<tray::TStatusNotifierItem>(Connect("item"), handlers_));
   QStringList shownOrder;
   for (int i : {2, 0, 3, 1}) {
     items[i]->SetShown(true);

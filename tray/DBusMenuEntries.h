@@ -8,9 +8,11 @@
 #include <QVariantMap>
 
 namespace framework {
-
 class TPopupMenu;
 class TMenuItem;
+}  // namespace framework
+
+namespace tray {
 
 // The protocol marks a mnemonic with "_" where Qt and the captions use "&".
 QString DBusMenuLabel(const QString& caption);
@@ -21,14 +23,14 @@ struct DBusMenuEntry {
   bool separator = false;
   QString label;
   bool enabled = true;
-  const TMenuItem* item = nullptr;
+  const framework::TMenuItem* item = nullptr;
   bool operator==(const DBusMenuEntry& other) const = default;
 };
 // The rows of menu in menu order, numbered from 1; none without a menu.
-std::vector<DBusMenuEntry> DBusMenuEntries(const TPopupMenu* menu);
+std::vector<DBusMenuEntry> DBusMenuEntries(const framework::TPopupMenu* menu);
 // The properties of entry; when names is not empty, only those of them it has.
 QVariantMap DBusMenuProperties(const DBusMenuEntry& entry, const QStringList& names);
 // The root's properties (id 0), restricted the same way.
 QVariantMap DBusMenuRootProperties(const QStringList& names);
 
-}  // namespace framework
+}  // namespace tray

@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/XEmbedTray.h"
-#include "framework/XEmbedTrayIcon.h"
+#include "tray/XEmbedTray.h"
+#include "tray/XEmbedTrayIcon.h"
 
 namespace {
 
-using framework::TXEmbedTrayIcon;
+using tray::TXEmbedTrayIcon;
 
 template <typename Reply>
 using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
@@ -303,8 +303,8 @@ bool DockedIn(StandInTray& tray, const TXEmbedTrayIcon& icon, const Server& serv
 class XEmbedTrayOnX11 : public testing::Test {
  protected:
   void SetUp() override {
-    if (!framework::XEmbedPossible()) GTEST_SKIP() << "not on X11";
-    ASSERT_EQ(framework::XEmbedTrayManager(), 0u) << "a tray is up already; these need a bare X server";
+    if (!tray::XEmbedPossible()) GTEST_SKIP() << "not on X11";
+    ASSERT_EQ(tray::XEmbedTrayManager(), 0u) << "a tray is up already; these need a bare X server";
   }
   bool Wait(const std::function<bool()>& done, std::optional<StandInTray*> pump = std::nullopt) {
     return QTest::qWaitFor(
@@ -446,7 +446,7 @@ class SlotPictureTest : public testing::TestWithParam<PictureCase> {};
 
 TEST_P(SlotPictureTest, TheLargestThatFitsUnscaledElseTheSmallestBroughtDown) {
   const QIcon icon = Pictures({{16, 0xFFFF0000}, {22, 0xFF00FF00}, {24, 0xFF0000FF}, {44, 0xFFFFFF00}});
-  const QPixmap picture = framework::SlotPicture(icon, GetParam().slot);
+  const QPixmap picture = tray::SlotPicture(icon, GetParam().slot);
   EXPECT_EQ(picture.size(), QSize(GetParam().shown, GetParam().shown));
   EXPECT_EQ(picture.devicePixelRatio(), 1.0);
 }

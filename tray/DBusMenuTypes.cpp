@@ -1,8 +1,8 @@
-#include "framework/DBusMenuTypes.h"
+#include "tray/DBusMenuTypes.h"
 
 #include <QDBusMetaType>
 
-namespace framework {
+namespace tray {
 
 QDBusArgument& operator<<(QDBusArgument& arg, const DBusMenuLayoutItem& item) {
   arg.beginStructure();
@@ -81,12 +81,12 @@ void RegisterDBusMenuTypes() {
     qDBusRegisterMetaType<DBusMenuEvent>();
     qDBusRegisterMetaType<DBusMenuEventList>();
     // Qt D-Bus finds a method's argument types by the names they are written with.
-    qRegisterMetaType<DBusMenuItemPropertiesList>("framework::DBusMenuItemPropertiesList");
-    qRegisterMetaType<DBusMenuItemKeysList>("framework::DBusMenuItemKeysList");
-    qRegisterMetaType<DBusMenuEventList>("framework::DBusMenuEventList");
+    qRegisterMetaType<DBusMenuItemPropertiesList>("tray::DBusMenuItemPropertiesList");
+    qRegisterMetaType<DBusMenuItemKeysList>("tray::DBusMenuItemKeysList");
+    qRegisterMetaType<DBusMenuEventList>("tray::DBusMenuEventList");
     return true;
   }();
   (void)registered;
 }
 
-}  // namespace framework
+}  // namespace tray

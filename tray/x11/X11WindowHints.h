@@ -3,14 +3,11 @@
 // server. Off X11 (offscreen, Wayland) every call does nothing.
 #include <cstdint>
 
-namespace framework {
-
-// Whether the program talks to an X server.
-bool X11Available();
+namespace tray {
 
 // Adds or removes _NET_WM_STATE_SKIP_TASKBAR. A window about to be mapped gets
 // it in its _NET_WM_STATE property; a mapped one through the window manager
 // (a _NET_WM_STATE client message to the root window), as EWMH asks.
 void X11SetSkipTaskbar(std::uintptr_t window, bool skip, bool mapped);
 
-}  // namespace framework
+}  // namespace tray

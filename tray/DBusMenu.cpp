@@ -1,4 +1,4 @@
-#include "framework/DBusMenu.h"
+#include "tray/DBusMenu.h"
 
 #include <optional>
 
@@ -11,7 +11,7 @@
 #include "framework/Menus.h"
 #include "framework/SafeCall.h"
 
-namespace framework {
+namespace tray {
 
 namespace {
 
@@ -45,7 +45,7 @@ void Remember(QHash<QString, V>& hosts, const QString& host, V value) {
 
 TDBusMenuExporter::TDBusMenuExporter(QObject* parent) : QObject(parent) { RegisterDBusMenuTypes(); }
 
-void TDBusMenuExporter::SetMenu(TPopupMenu* menu) {
+void TDBusMenuExporter::SetMenu(framework::TPopupMenu* menu) {
   for (const QMetaObject::Connection& watch : watches_) disconnect(watch);
   watches_.clear();
   menu_ = menu;
@@ -188,12 +188,12 @@ QDBusVariant TDBusMenuExporter::GetProperty(int id, const QString& name) {
 
 void TDBusMenuExporter::Click(const DBusMenuEntry& entry) {
   if (!entry.item || !entry.enabled) return;
-  const TMenuItem* item = entry.item;
+  const framework::TMenuItem* item = entry.item;
   QTimer::singleShot(0, this, [this, item] {
     // the menu may have been withdrawn since the click was sent
     for (const DBusMenuEntry& now : entries_)
       if (now.item == item && now.enabled) {
-        SafeCall([item] { item->Click(); });
+        framework::SafeCall([item] { item->Click(); });
         return;
       }
   });
@@ -268,4 +268,4 @@ QList<int> TDBusMenuExporter::AboutToShowGroup(const QList<int>& ids, QList<int>
   return updatesNeeded;
 }
 
-}  // namespace framework
+}  // namespace tray

@@ -1,13 +1,13 @@
-#include "framework/TrayIcon.h"
+#include "tray/TrayIcon.h"
 
 #include <QCursor>
 #include <QDBusConnection>
 
 #include "framework/Menus.h"
-#include "framework/StatusNotifierItem.h"
-#include "framework/XEmbedTrayIcon.h"
+#include "tray/StatusNotifierItem.h"
+#include "tray/XEmbedTrayIcon.h"
 
-namespace framework {
+namespace tray {
 
 QString TrayToolTip(std::string_view hint) {
   hint = hint.substr(0, hint.find('|'));
@@ -25,7 +25,7 @@ QDBusConnection OwnSessionConnection() {
 
 }  // namespace
 
-TRxTrayIcon::TRxTrayIcon(TComponent* owner) : TComponent(owner) {
+TRxTrayIcon::TRxTrayIcon(framework::TComponent* owner) : framework::TComponent(owner) {
   QDBusConnection bus = OwnSessionConnection();
   busName_ = bus.name();
   if (bus.isConnected()) {
@@ -85,7 +85,7 @@ void TRxTrayIcon::ForwardToolTip(const QString& toolTip) {
   if (sni_) sni_->SetToolTip(toolTip);
 }
 
-void TRxTrayIcon::SetPopupMenu(TPopupMenu* menu) {
+void TRxTrayIcon::SetPopupMenu(framework::TPopupMenu* menu) {
   popupMenu_ = menu;
   if (sni_) sni_->SetMenu(menu);
 }
@@ -107,7 +107,7 @@ void TRxTrayIcon::UpdateVisibility() {
 
 void TRxTrayIcon::DoubleClick() {
   if (popupMenu_) {
-    if (const TMenuItem* item = popupMenu_->DefaultItem()) {
+    if (const framework::TMenuItem* item = popupMenu_->DefaultItem()) {
       item->Click();
       return;
     }
@@ -119,4 +119,4 @@ void TRxTrayIcon::ContextClick(const QPoint& globalPos) {
   if (popupMenu_) popupMenu_->Popup(globalPos);
 }
 
-}  // namespace framework
+}  // namespace tray

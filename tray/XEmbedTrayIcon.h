@@ -16,11 +16,11 @@
 #include <QPoint>
 #include <QString>
 
-#include "framework/XEmbedTray.h"
+#include "tray/XEmbedTray.h"
 
 class QWidget;
 
-namespace framework {
+namespace tray {
 
 class TXEmbedTrayIcon : public QObject, public QAbstractNativeEventFilter {
  public:
@@ -69,4 +69,4 @@ class TXEmbedTrayIcon : public QObject, public QAbstractNativeEventFilter {
 // only where none fits.
 QPixmap SlotPicture(const QIcon& icon, int side);
 
-}  // namespace framework
+}  // namespace tray

@@ -22,12 +22,15 @@
 #include "framework/Component.h"
 
 namespace framework {
-
 class TPopupMenu;
+}  // namespace framework
+
+namespace tray {
+
 class TStatusNotifierItem;
 class TXEmbedTrayIcon;
 
-class TRxTrayIcon : public TComponent {
+class TRxTrayIcon : public framework::TComponent {
  public:
   // The tray shows this much of a hint.
   static constexpr int kMaxHintLength = 63;
@@ -35,7 +38,7 @@ class TRxTrayIcon : public TComponent {
   // a panel that restarts is back well within it.
   static constexpr int kWatcherGraceMs = 1000;
 
-  explicit TRxTrayIcon(TComponent* owner);
+  explicit TRxTrayIcon(framework::TComponent* owner);
 
   bool Active() const { return active_; }
   void SetActive(bool active);
@@ -43,8 +46,8 @@ class TRxTrayIcon : public TComponent {
   void SetIcon(const QIcon& icon);
   const std::string& Hint() const { return hint_; }
   void SetHint(std::string_view hint);
-  TPopupMenu* PopupMenu() const { return popupMenu_; }
-  void SetPopupMenu(TPopupMenu* menu);
+  framework::TPopupMenu* PopupMenu() const { return popupMenu_; }
+  void SetPopupMenu(framework::TPopupMenu* menu);
   void SetOnDblClick(std::function<void()> handler) { onDblClick_ = std::move(handler); }
   // How hosts that tell items apart name this one (a stable id and a title).
   void SetIdentity(std::string_view id, std::string_view title);
@@ -76,11 +79,11 @@ class TRxTrayIcon : public TComponent {
   QIcon icon_;
   std::string hint_;
   QString toolTip_;
-  TPopupMenu* popupMenu_ = nullptr;
+  framework::TPopupMenu* popupMenu_ = nullptr;
   std::function<void()> onDblClick_;
 };
 
 // The part of a hint the tray shows: up to the first "|", at most 63 characters.
 QString TrayToolTip(std::string_view hint);
 
-}  // namespace framework
+}  // namespace tray

@@ -1,11 +1,11 @@
-#include "framework/DBusMenuEntries.h"
+#include "tray/DBusMenuEntries.h"
 
 #include <QAction>
 #include <QMenu>
 
 #include "framework/Menus.h"
 
-namespace framework {
+namespace tray {
 
 QString DBusMenuLabel(const QString& caption) {
   QString label;
@@ -24,7 +24,7 @@ QString DBusMenuLabel(const QString& caption) {
   return label;
 }
 
-std::vector<DBusMenuEntry> DBusMenuEntries(const TPopupMenu* menu) {
+std::vector<DBusMenuEntry> DBusMenuEntries(const framework::TPopupMenu* menu) {
   std::vector<DBusMenuEntry> entries;
   if (!menu) return entries;
   for (QAction* action : menu->Native()->actions()) {
@@ -73,4 +73,4 @@ QVariantMap DBusMenuRootProperties(const QStringList& names) {
   return Restricted({{QStringLiteral("children-display"), QStringLiteral("submenu")}}, names);
 }
 
-}  // namespace framework
+}  // namespace tray

@@ -7,7 +7,7 @@
 
 #include "framework/Actions.h"
 #include "framework/Menus.h"
-#include "framework/TrayIcon.h"
+#include "tray/TrayIcon.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ struct ToolTipCase {
 class TrayToolTipTest : public testing::TestWithParam<ToolTipCase> {};
 
 TEST_P(TrayToolTipTest, ShowsThePartBeforeTheBarUpTo63Characters) {
-  EXPECT_EQ(framework::TrayToolTip(GetParam().hint), GetParam().shown);
+  EXPECT_EQ(tray::TrayToolTip(GetParam().hint), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TrayIcon, IsShownOnlyWhileActiveAndWithAPicture) {
   framework::TComponent owner(nullptr);
-  framework::TRxTrayIcon& icon = *owner.Make<framework::TRxTrayIcon>();
+  tray::TRxTrayIcon& icon = *owner.Make<tray::TRxTrayIcon>();
   EXPECT_TRUE(icon.Active());
   EXPECT_FALSE(icon.IsShown()) << "an icon without a picture is never shown";
   icon.SetIcon(Picture());
@@ -51,7 +51,7 @@ TEST(TrayIcon, IsShownOnlyWhileActiveAndWithAPicture) {
 }
 
 // Records what the icon hands on to the trays.
-class ForwardRecordingIcon : public framework::TRxTrayIcon {
+class ForwardRecordingIcon : public tray::TRxTrayIcon {
  public:
   using TRxTrayIcon::TRxTrayIcon;
   std::vector<std::string> forwarded;
@@ -85,7 +85,7 @@ TEST(TrayIcon, DoubleClickPrefersTheMenusDefaultItem) {
   auto* menu = owner.Make<framework::TPopupMenu>();
   framework::TMenuItem& defaultItem = menu->Add(options, /*isDefault=*/true);
   menu->Add(other);
-  framework::TRxTrayIcon& icon = *owner.Make<framework::TRxTrayIcon>();
+  tray::TRxTrayIcon& icon = *owner.Make<tray::TRxTrayIcon>();
   icon.SetOnDblClick([&] { ran.push_back("own handler"); });
 
   icon.DoubleClick();

@@ -1,8 +1,8 @@
-#include "framework/SniRegistrationQueue.h"
+#include "tray/SniRegistrationQueue.h"
 
 #include <algorithm>
 
-namespace framework {
+namespace tray {
 
 SniRegistrationQueue& SniRegistrationQueue::Instance() {
   // Never destroyed: items leave it in their destructors, which may run after
@@ -70,4 +70,4 @@ void SniRegistrationQueue::Next() {
   next.send();
 }
 
-}  // namespace framework
+}  // namespace tray

@@ -9,7 +9,7 @@
 
 #include <QTimer>
 
-namespace framework {
+namespace tray {
 
 class SniRegistrationQueue {
  public:
@@ -56,4 +56,4 @@ class SniRegistrationQueue {
   QTimer settle_;
 };
 
-}  // namespace framework
+}  // namespace tray

@@ -1,4 +1,4 @@
-#include "framework/StatusNotifierItem.h"
+#include "tray/StatusNotifierItem.h"
 
 #include <set>
 
@@ -13,10 +13,10 @@
 #include <QtEndian>
 
 #include "framework/SafeCall.h"
-#include "framework/SniRegistrationQueue.h"
+#include "tray/SniRegistrationQueue.h"
 #include "framework/TrayPictures.h"
 
-namespace framework {
+namespace tray {
 
 QDBusArgument& operator<<(QDBusArgument& arg, const SniPixmap& pixmap) {
   arg.beginStructure();
@@ -51,7 +51,7 @@ void RegisterStatusNotifierTypes() {
     qDBusRegisterMetaType<SniPixmap>();
     qDBusRegisterMetaType<SniPixmapList>();
     qDBusRegisterMetaType<SniToolTip>();
-    qRegisterMetaType<SniPixmapList>("framework::SniPixmapList");
+    qRegisterMetaType<SniPixmapList>("tray::SniPixmapList");
     RegisterDBusMenuTypes();
     return true;
   }();
@@ -62,7 +62,7 @@ SniPixmapList SniPixmaps(const QIcon& icon) {
   SniPixmapList list;
   std::set<int> seen;
   const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-  for (int size : OfferedTraySizes(wayland)) {
+  for (int size : framework::OfferedTraySizes(wayland)) {
     const QImage image = icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
     if (image.isNull() || !seen.insert(image.width() * 100000 + image.height()).second) continue;
     SniPixmap pixmap{image.width(), image.height(), QByteArray(image.width() * image.height() * 4, Qt::Uninitialized)};
@@ -366,13 +366,13 @@ void TStatusNotifierItem::Pass(Gate& gate, std::function<void()> run) {
 // modal window it opens does not hold the host's call.
 void TStatusNotifierItem::Activate(int, int) {
   Pass(activateGate_, [this] {
-    if (handlers_.activate) SafeCall(handlers_.activate);
+    if (handlers_.activate) framework::SafeCall(handlers_.activate);
   });
 }
 
 void TStatusNotifierItem::ContextMenu(int x, int y) {
   Pass(menuGate_, [this, x, y] {
-    if (handlers_.contextMenu) SafeCall([this, x, y] { handlers_.contextMenu(QPoint(x, y)); });
+    if (handlers_.contextMenu) framework::SafeCall([this, x, y] { handlers_.contextMenu(QPoint(x, y)); });
   });
 }
 
@@ -380,4 +380,4 @@ void TStatusNotifierItem::SecondaryActivate(int, int) {}
 void TStatusNotifierItem::Scroll(int, const QString&) {}
 void TStatusNotifierItem::ProvideXdgActivationToken(const QString&) {}
 
-}  // namespace framework
+}  // namespace tray

@@ -31,10 +31,10 @@
 #include <QMetaObject>
 #include <QObject>
 
-#include "framework/DBusMenuEntries.h"
-#include "framework/DBusMenuTypes.h"
+#include "tray/DBusMenuEntries.h"
+#include "tray/DBusMenuTypes.h"
 
-namespace framework {
+namespace tray {
 
 class TDBusMenuExporter : public QObject, protected QDBusContext {
   Q_OBJECT
@@ -64,7 +64,7 @@ class TDBusMenuExporter : public QObject, protected QDBusContext {
   explicit TDBusMenuExporter(QObject* parent = nullptr);
 
   // The menu to export, or none (withdrawn); hosts hear of it at once.
-  void SetMenu(TPopupMenu* menu);
+  void SetMenu(framework::TPopupMenu* menu);
   // The text of the heading row; none without text.
   void SetHeading(const QString& text);
   // Whether a host shows the menu now.
@@ -76,17 +76,17 @@ class TDBusMenuExporter : public QObject, protected QDBusContext {
   QStringList IconThemePath() const { return {}; }
 
  public slots:
-  uint GetLayout(int parentId, int recursionDepth, const QStringList& propertyNames, framework::DBusMenuLayoutItem& layout);
-  framework::DBusMenuItemPropertiesList GetGroupProperties(const QList<int>& ids, const QStringList& propertyNames);
+  uint GetLayout(int parentId, int recursionDepth, const QStringList& propertyNames, tray::DBusMenuLayoutItem& layout);
+  tray::DBusMenuItemPropertiesList GetGroupProperties(const QList<int>& ids, const QStringList& propertyNames);
   QDBusVariant GetProperty(int id, const QString& name);
   void Event(int id, const QString& eventId, const QDBusVariant& data, uint timestamp);
-  QList<int> EventGroup(const framework::DBusMenuEventList& events);
+  QList<int> EventGroup(const tray::DBusMenuEventList& events);
   bool AboutToShow(int id);
   QList<int> AboutToShowGroup(const QList<int>& ids, QList<int>& idErrors);
 
  signals:
-  void ItemsPropertiesUpdated(const framework::DBusMenuItemPropertiesList& updated,
-                              const framework::DBusMenuItemKeysList& removed);
+  void ItemsPropertiesUpdated(const tray::DBusMenuItemPropertiesList& updated,
+                              const tray::DBusMenuItemKeysList& removed);
   void LayoutUpdated(uint revision, int parent);
   void ItemActivationRequested(int id, uint timestamp);
 
@@ -112,7 +112,7 @@ class TDBusMenuExporter : public QObject, protected QDBusContext {
   // Handles an event of a known id.
   void Handle(int id, const QString& eventId);
 
-  TPopupMenu* menu_ = nullptr;
+  framework::TPopupMenu* menu_ = nullptr;
   QString heading_;
   std::vector<DBusMenuEntry> entries_;
   std::vector<QMetaObject::Connection> watches_;
@@ -122,4 +122,4 @@ class TDBusMenuExporter : public QObject, protected QDBusContext {
   QHash<QString, QDeadlineTimer> openedBy_;   // the hosts showing the menu
 };
 
-}  // namespace framework
+}  // namespace tray

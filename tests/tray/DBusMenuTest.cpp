@@ -11,13 +11,13 @@
 #include <QTest>
 
 #include "framework/Actions.h"
-#include "framework/DBusMenu.h"
+#include "tray/DBusMenu.h"
 #include "framework/Menus.h"
 #include "support/PrivateBus.h"
 
 namespace {
 
-using framework::TDBusMenuExporter;
+using tray::TDBusMenuExporter;
 
 const QString kMenuPath = QStringLiteral("/MenuBar");
 const QString kMenuInterface = QStringLiteral("com.canonical.dbusmenu");
@@ -77,11 +77,11 @@ class DBusMenuTest : public testing::Test {
     EXPECT_NE(reply.errorName(), "org.freedesktop.DBus.Error.NoReply") << method.toStdString() << " unanswered";
     return reply;
   }
-  framework::DBusMenuLayoutItem Layout(QDBusConnection* from = nullptr) {
+  tray::DBusMenuLayoutItem Layout(QDBusConnection* from = nullptr) {
     const QDBusMessage reply = Call(QStringLiteral("GetLayout"), {0, -1, QStringList()}, from);
-    return qdbus_cast<framework::DBusMenuLayoutItem>(reply.arguments().value(1));
+    return qdbus_cast<tray::DBusMenuLayoutItem>(reply.arguments().value(1));
   }
-  static QStringList Labels(const framework::DBusMenuLayoutItem& layout) {
+  static QStringList Labels(const tray::DBusMenuLayoutItem& layout) {
     QStringList labels;
     for (const auto& child : layout.children)
       labels << child.properties.value(QStringLiteral("label"), child.properties.value(QStringLiteral("type"))).toString();
@@ -118,7 +118,7 @@ class DBusMenuTest : public testing::Test {
 };
 
 TEST_F(DBusMenuTest, ExportsTheFiguresAboveTheTrayMenu) {
-  const framework::DBusMenuLayoutItem layout = Layout();
+  const tray::DBusMenuLayoutItem layout = Layout();
   EXPECT_EQ(Labels(layout), (QStringList{"RAM__Test: 25 % frei", "separator", "_Einstellungen", "_Info über ...", "separator", "_Beenden"}))
       << "an underscore of the figures is no mnemonic";
   ASSERT_EQ(layout.children.size(), 6);
@@ -151,8 +151,8 @@ QStringList Names(int count) {
   for (int i = 0; i < count; ++i) names.push_back(QStringLiteral("name-%1").arg(i));
   return names;
 }
-framework::DBusMenuEventList Events(int count) {
-  framework::DBusMenuEventList events;
+tray::DBusMenuEventList Events(int count) {
+  tray::DBusMenuEventList events;
   for (int i = 0; i < count; ++i) events.push_back({i, QStringLiteral("hovered"), QDBusVariant(0), 0});
   return events;
 }
@@ -197,13 +197,13 @@ TEST_F(DBusMenuTest, CountsRepeatsOnceAndNamesWhatItLacks) {
   QStringList names;
   for (int i = 0; i < 50000; ++i) ids << 1 << 99, names << QStringLiteral("label") << QStringLiteral("nothing");
   QDBusMessage reply = Call(QStringLiteral("GetGroupProperties"), {QVariant::fromValue(ids), names});
-  auto found = qdbus_cast<framework::DBusMenuItemPropertiesList>(reply.arguments().value(0));
+  auto found = qdbus_cast<tray::DBusMenuItemPropertiesList>(reply.arguments().value(0));
   ASSERT_EQ(found.size(), 1) << "no entry for the id the menu lacks";
   EXPECT_EQ(found[0].id, 1);
   EXPECT_EQ(found[0].properties, (QVariantMap{{"label", QStringLiteral("_Einstellungen")}}));
 
   reply = Call(QStringLiteral("GetGroupProperties"), {QVariant::fromValue(QList<int>()), QStringList{"label"}});
-  found = qdbus_cast<framework::DBusMenuItemPropertiesList>(reply.arguments().value(0));
+  found = qdbus_cast<tray::DBusMenuItemPropertiesList>(reply.arguments().value(0));
   EXPECT_EQ(found.size(), 7) << "no ids: the root and every row";
 
   reply = Call(QStringLiteral("GetProperty"), {1, QStringLiteral("label")});
@@ -214,7 +214,7 @@ TEST_F(DBusMenuTest, CountsRepeatsOnceAndNamesWhatItLacks) {
   reply = Call(QStringLiteral("AboutToShowGroup"), Ints({0, 99, 99, -1, 3}));
   EXPECT_EQ(qdbus_cast<QList<int>>(reply.arguments().value(1)), (QList<int>{99, -1})) << "the unknown ids, each once";
 
-  framework::DBusMenuEventList events;
+  tray::DBusMenuEventList events;
   const int info = IdOf(QStringLiteral("_Info über ..."));
   for (int i = 0; i < 1000; ++i) events.push_back({info, QStringLiteral("clicked"), QDBusVariant(0), 0});
   events.push_back({77, QStringLiteral("clicked"), QDBusVariant(0), 0});
@@ -232,7 +232,7 @@ TEST_F(DBusMenuTest, WithdrawnLeavesOnlyTheFiguresAndRunsNothing) {
   const int shutdown = IdOf(QStringLiteral("_Beenden"));
   exporter_.SetMenu(nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return heard_.layoutUpdated == 1; }, 1000)) << "hosts hear of it at once";
-  const framework::DBusMenuLayoutItem layout = Layout();
+  const tray::DBusMenuLayoutItem layout = Layout();
   EXPECT_EQ(Labels(layout), QStringList{"RAM__Test: 25 % frei"});
   EXPECT_FALSE(layout.children.value(0).properties.value(QStringLiteral("enabled"), true).toBool());
   EXPECT_EQ(Event(shutdown, QStringLiteral("clicked")).errorName(), "com.canonical.dbusmenu.UnknownId");
@@ -294,9 +294,9 @@ TEST_F(DBusMenuTest, NewFiguresAreQuietUntilAHostShowsTheMenu) {
 
 // The label goes out as the host reads it.
 TEST_F(DBusMenuTest, AnnouncesTheHeadingsLabel) {
-  framework::DBusMenuItemPropertiesList updated;
+  tray::DBusMenuItemPropertiesList updated;
   QObject::connect(&exporter_, &TDBusMenuExporter::ItemsPropertiesUpdated,
-                   [&](const framework::DBusMenuItemPropertiesList& list, const framework::DBusMenuItemKeysList&) { updated = list; });
+                   [&](const tray::DBusMenuItemPropertiesList& list, const tray::DBusMenuItemKeysList&) { updated = list; });
   Event(0, QStringLiteral("opened"));
   exporter_.SetHeading(QStringLiteral("CPU_1: 5 %"));
   ASSERT_EQ(updated.size(), 1);

@@ -9,7 +9,7 @@
 
 #include <QImage>
 
-namespace framework {
+namespace tray {
 
 using XWindow = std::uint32_t;
 
@@ -48,4 +48,4 @@ enum class XEmbedEventKind {
 };
 XEmbedEventKind XEmbedClassify(const void* event, XWindow manager, XWindow icon);
 
-}  // namespace framework
+}  // namespace tray
