@@ -2,9 +2,11 @@
 
 #include <QCursor>
 #include <QDBusConnection>
+#include <QDBusError>
 
 #include "framework/Menus.h"
 #include "tray/StatusNotifierItem.h"
+#include "tray/TrayLog.h"
 #include "tray/XEmbedTrayIcon.h"
 
 namespace tray {
@@ -28,6 +30,7 @@ QDBusConnection OwnSessionConnection() {
 TRxTrayIcon::TRxTrayIcon(framework::TComponent* owner) : framework::TComponent(owner) {
   QDBusConnection bus = OwnSessionConnection();
   busName_ = bus.name();
+  if (!bus.isConnected()) qCDebug(lcTray) << "no session bus:" << bus.lastError().message() << "- XEmbed only";
   if (bus.isConnected()) {
     TStatusNotifierItem::Handlers handlers;
     handlers.activate = [this] { DoubleClick(); };
@@ -92,7 +95,8 @@ void TRxTrayIcon::SetPopupMenu(framework::TPopupMenu* menu) {
 
 void TRxTrayIcon::SetIdentity(std::string_view id, std::string_view title) {
   const QString name = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
-  if (sni_) sni_->SetIdentity(QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size())), name);
+  identity_ = QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size()));
+  if (sni_) sni_->SetIdentity(identity_, name);
   if (xembed_) xembed_->SetAccessibleName(name);
 }
 
@@ -103,6 +107,17 @@ void TRxTrayIcon::UpdateVisibility() {
   // icon stays away; where XEmbed cannot exist the item waits for a watcher.
   const bool viaDBus = sni_ && sni_->Connected() && (sni_->Hosted() || sni_->Settling() || watcherGrace_.isActive());
   if (xembed_) xembed_->SetShown(show && !viaDBus);
+  const Tray now = !show ? Tray::None : viaDBus ? Tray::DBus : xembed_ ? Tray::XEmbed : Tray::None;
+  if (now != tray_) {
+    tray_ = now;
+    qCDebug(lcTray).noquote() << identity_ << (now == Tray::DBus     ? "goes to the StatusNotifierItem host"
+                                               : now == Tray::XEmbed ? "goes to the XEmbed tray"
+                                                                     : "is in no tray")
+                              << "(shown" << show << "bus" << (sni_ != nullptr) << "connected"
+                              << (sni_ && sni_->Connected()) << "hosted" << (sni_ && sni_->Hosted()) << "settling"
+                              << (sni_ && sni_->Settling()) << "watcher grace" << watcherGrace_.isActive()
+                              << "X11" << (xembed_ != nullptr) << ")";
+  }
 }
 
 void TRxTrayIcon::DoubleClick() {

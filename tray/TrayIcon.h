@@ -70,7 +70,12 @@ class TRxTrayIcon : public framework::TComponent {
   void SniStateChanged();
   void UpdateVisibility();
 
+  // Which tray has the icon now, for the trace.
+  enum class Tray { None, DBus, XEmbed };
+
   QString busName_;
+  QString identity_;
+  Tray tray_ = Tray::None;
   std::unique_ptr<TStatusNotifierItem> sni_;  // none without a session bus
   std::unique_ptr<TXEmbedTrayIcon> xembed_;   // none where X11 is not spoken
   QTimer watcherGrace_;
