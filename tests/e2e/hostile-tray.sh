@@ -30,15 +30,22 @@ mkdir -p "$HOME"
 PANEL_COLOUR='#336699'
 "$PYTHON" "$here/hostile-tray/tray.py" tray 24 >"$E2E_TMP/tray.out" 2>&1 &
 E2E_PIDS+=($!)
-wait_for 10 grep -q '^panel' "$E2E_TMP/tray.out" || { echo "the stand-in tray did not start"; exit 1; }
+wait_for 10 grep -qs "^panel" "$E2E_TMP/tray.out" || { echo "the stand-in tray did not start"; exit 1; }
 PANEL=$(awk '/^panel/ {print $2}' "$E2E_TMP/tray.out")
 
 INI=$'[Icons]\r\nIconCPU=1\r\nIconRAM=1\r\nIconSwap=1\r\nIconRes=1\r\n[System]\r\nShowSomeNiceMessages=0\r\nRefreshInterval=500\r\nLogging=1\r\nLogFile=%s\r\nShowFree=0\r\n'
+# Figures that never change (a copy of the files the program reads): no
+# tick changes a picture, so whatever an attack leaves on the screen stays.
+mkdir -p "$E2E_TMP/proc/sys/fs" "$E2E_TMP/proc/sys/kernel"
+for f in meminfo stat loadavg sys/fs/file-nr sys/kernel/threads-max sys/kernel/pid_max; do
+  cat "/proc/$f" >"$E2E_TMP/proc/$f"
+done
+export HOST_PROC="$E2E_TMP/proc"
 RUN=0
-# running: the program, started anew (with four icons docked) when an earlier
-# case ended it, so that every case stands on its own.
-running() {
-  if [ -n "${APP_PID-}" ] && ! process_gone "$APP_PID"; then return 0; fi
+# fresh: the program started anew, with four icons docked in 24-px slots, so
+# that every case stands on its own.
+fresh() {
+  [ -n "${APP_PID-}" ] && end_program "$APP_PID"
   RUN=$((RUN + 1))
   DIR=$(new_instance "run$RUN" "$(printf "$INI" "$E2E_TMP/run$RUN/ticks.log")")
   x slot "$PANEL" 24 >/dev/null
@@ -64,12 +71,12 @@ tick_gap() {
   echo "$gap"
 }
 
-# attacked NAME SECONDS_AFTER ATTACK...: runs the attack against the running
+# attacked NAME SECONDS_AFTER ATTACK...: runs the attack against a fresh
 # program, waits SECONDS_AFTER, prints and checks the figures: alive, ticks on
 # time, resident memory within 10 MB of before.
 attacked() {
   local name=$1 settle=$2 before after from to gap status; shift 2
-  running
+  fresh
   before=$(rss_kb "$APP_PID")
   from=$(date +%s)
   note "$name: $(x "$@")"
@@ -107,7 +114,7 @@ seen_drawn() {
 }
 
 echo "# resize storm: the docked windows resized between 16 and 32 px, as fast as the server goes"
-attacked "resize storm" 1 resize "$PANEL" 4
+attacked "resize storm" 1 resize "$PANEL" 6
 x slot "$PANEL" 24 >/dev/null
 seen_drawn "resize storm"
 
@@ -129,7 +136,7 @@ x slot "$PANEL" 24 >/dev/null
 seen_drawn "5000 px slot"
 
 echo "# the panel partly off the screen while the icons are drawn again, then moved back"
-running
+fresh
 x move "$PANEL" -14 700 >/dev/null
 x slot "$PANEL" 26 >/dev/null
 x slot "$PANEL" 24 >/dev/null

@@ -90,7 +90,8 @@ def resize(d, panel, seconds):
             for icon in icons:
                 icon.configure(width=size, height=size)
         sent += 200
-        d.sync()
+        d.flush()
+    d.sync()
     print('%d resizes of %d windows' % (sent, len(icons)))
 
 
@@ -123,7 +124,9 @@ def manager(d, count):
 
 
 def slot(d, panel, size):
-    for n, socket in enumerate(sockets(panel)):
+    # Sockets left empty by an ended program are passed over.
+    held = [socket for socket in sockets(panel) if socket.query_tree().children]
+    for n, socket in enumerate(held):
         socket.configure(x=4 + n * (size + 4), y=4, width=size, height=size)
         for icon in socket.query_tree().children:
             icon.configure(x=0, y=0, width=size, height=size)
