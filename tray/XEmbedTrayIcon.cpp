@@ -31,9 +31,9 @@ namespace {
 // The window the tray holds. Qt never paints it: its pictures are put on it
 // by hand, at most once a frame and only when the picture, the window's
 // place or size, or what the server cleared of it changed (Qt's backing
-// store would take shared memory anew for every size a tray gives and repaint
-// on every tooltip change). Without an alpha channel the picture goes over
-// what the tray shows behind it.
+// store would take shared memory anew for every size a tray gives, and
+// memory for the whole window however large the tray makes it). Without an
+// alpha channel the picture goes over what the tray shows behind it.
 class IconWindow : public QWidget {
  public:
   IconWindow(const TXEmbedTrayIcon::Handlers& handlers, bool alpha)
