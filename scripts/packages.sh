@@ -31,3 +31,5 @@ test_packages+=(lxqt-panel openbox tint2 lxpanel libxres-dev mate-panel)
 test_packages+=(waybar cinnamon xapp-sn-watcher)
 # accessibility: the AT-SPI bus and its Python client
 test_packages+=(at-spi2-core python3-pyatspi)
+# hostile XEmbed tray: the stand-in tray and its attacks
+test_packages+=(python3-xlib)

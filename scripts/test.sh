@@ -94,13 +94,15 @@ hosts_lane() {
   # an X server and buses of its own, no desktop: last here, since the
   # sanitizer build from nothing makes the other lane the longest
   phase "hostile session bus" as_user tests/e2e/hostile-bus.sh build/lumitrax || status=1
+  phase "hostile XEmbed tray and X clients" as_user tests/e2e/hostile-tray.sh build/lumitrax || status=1
   return "$status"
 }
 
 sanitizer_lane() {
   local status=0
   { phase "build with sanitizers" as_user scripts/build.sh build-asan -DLUMITRAX_TESTS=ON -DLUMITRAX_BENCH=OFF -DLUMITRAX_SANITIZE=ON &&
-    phase "unit tests with sanitizers" as_user bash -c 'cd build-asan && ctest --output-on-failure --no-tests=error -j2'; } || status=1
+    phase "unit tests with sanitizers" as_user bash -c 'cd build-asan && ctest --output-on-failure --no-tests=error -j2' &&
+    phase "XEmbed tray icon with sanitizers (X11)" as_user tests/e2e/xembed-tray.sh build-asan; } || status=1
   phase "fuzz targets" as_user scripts/fuzz.sh "${LUMITRAX_FUZZ_SECONDS:-30}" || status=1
   return "$status"
 }

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include <QPainter>
+
 #include "tray/x11/X11Connection.h"
 
 namespace tray {
@@ -92,29 +94,97 @@ void XEmbedRequestDock(XWindow manager, XWindow icon) {
                                                      reinterpret_cast<const char*>(&request))));
 }
 
-void XEmbedUseParentBackground(XWindow icon) {
+void XEmbedSetBackground(XWindow icon, bool alpha) {
   const x11::Session* session = Protocol();
   if (!session || icon == 0) return;
-  const std::uint32_t parentRelative = XCB_BACK_PIXMAP_PARENT_RELATIVE;
-  xcb_change_window_attributes(session->connection, icon, XCB_CW_BACK_PIXMAP, &parentRelative);
+  const std::uint32_t background = alpha ? 0u : std::uint32_t{XCB_BACK_PIXMAP_PARENT_RELATIVE};
+  xcb_change_window_attributes(session->connection, icon, alpha ? XCB_CW_BACK_PIXEL : XCB_CW_BACK_PIXMAP,
+                               &background);
   xcb_flush(session->connection);
 }
 
-QImage XEmbedParentBackground(XWindow icon, int width, int height) {
+XEmbedGeometry XEmbedWindowGeometry(XWindow icon) {
   const x11::Session* session = Protocol();
-  if (!session || icon == 0 || width <= 0 || height <= 0) return {};
+  if (!session || icon == 0) return {};
   xcb_connection_t* c = session->connection;
-  const xcb_setup_t* setup = xcb_get_setup(c);
-  if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return {};
-  // Cleared, the window shows what lies behind it; read in the same order.
-  xcb_clear_area(c, 0, icon, 0, 0, 0, 0);
-  auto image = Owned(xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, icon, 0, 0, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height), ~0u), nullptr));
-  // 24-bit colour in 32-bit pixels, as every true-colour server has it.
-  if (!image || image->depth != 24 ||
-      xcb_get_image_data_length(image.get()) < width * height * 4)
+  xcb_generic_error_t* error = nullptr;
+  auto geometry = Owned(xcb_get_geometry_reply(c, xcb_get_geometry(c, icon), &error));
+  std::free(error);
+  if (!geometry) return {};
+  return {QRect(geometry->x, geometry->y, geometry->width, geometry->height), geometry->depth};
+}
+
+namespace {
+
+// The part of AREA (in the window's pixels) that lies on the screen: only
+// that part can be read back.
+QRect OnScreen(const x11::Session& session, XWindow icon, const QRect& area) {
+  xcb_connection_t* c = session.connection;
+  xcb_generic_error_t* error = nullptr;
+  auto at = Owned(
+      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, icon, session.root, 0, 0), &error));
+  std::free(error);
+  if (!at) return {};
+  const QRect screen(-at->dst_x, -at->dst_y, session.screen->width_in_pixels, session.screen->height_in_pixels);
+  return area & screen;
+}
+
+// What shows through the cleared window in AREA, as 24-bit colour in 32-bit
+// pixels (as every true-colour server has it); a null image where it cannot
+// be read.
+QImage ReadBack(xcb_connection_t* c, XWindow icon, const QRect& area) {
+  xcb_generic_error_t* error = nullptr;
+  auto image = Owned(xcb_get_image_reply(
+      c,
+      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, icon, static_cast<std::int16_t>(area.x()),
+                    static_cast<std::int16_t>(area.y()), static_cast<std::uint16_t>(area.width()),
+                    static_cast<std::uint16_t>(area.height()), ~0u),
+      &error));
+  std::free(error);
+  if (!image || image->depth != 24 || xcb_get_image_data_length(image.get()) < area.width() * area.height() * 4)
     return {};
-  QImage pixels(xcb_get_image_data(image.get()), width, height, width * 4, QImage::Format_RGB32);
-  return pixels.copy();
+  return QImage(xcb_get_image_data(image.get()), area.width(), area.height(), area.width() * 4,
+                QImage::Format_RGB32)
+      .copy();
+}
+
+}  // namespace
+
+bool XEmbedDrawCentred(XWindow icon, const XEmbedGeometry& geometry, const QImage& picture) {
+  const x11::Session* session = Protocol();
+  if (!session || icon == 0 || geometry.rect.isEmpty() || picture.isNull()) return false;
+  if (geometry.depth != 24 && geometry.depth != 32) return false;
+  xcb_connection_t* c = session->connection;
+  if (xcb_get_setup(c)->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return false;
+  const QSize size = picture.size().boundedTo(geometry.rect.size());
+  const QRect area(QPoint((geometry.rect.width() - size.width()) / 2, (geometry.rect.height() - size.height()) / 2),
+                   size);
+  // Cleared, the window shows its background again wherever the picture
+  // does not cover it: after a resize, around the picture.
+  xcb_clear_area(c, 0, icon, 0, 0, 0, 0);
+  QImage canvas;
+  if (geometry.depth == 32) {
+    canvas = picture.copy(QRect(QPoint(), size)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  } else {
+    const QRect visible = OnScreen(*session, icon, area);
+    const QImage behind = visible.isEmpty() ? QImage() : ReadBack(c, icon, visible);
+    if (behind.isNull()) return false;
+    // Outside the visible part nobody sees what is put.
+    canvas = QImage(size, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    QPainter painter(&canvas);
+    painter.drawImage(visible.topLeft() - area.topLeft(), behind);
+    painter.drawImage(0, 0, picture);
+  }
+  const xcb_gcontext_t gc = xcb_generate_id(c);
+  xcb_create_gc(c, gc, icon, 0, nullptr);
+  xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, icon, gc, static_cast<std::uint16_t>(size.width()),
+                static_cast<std::uint16_t>(size.height()), static_cast<std::int16_t>(area.x()),
+                static_cast<std::int16_t>(area.y()), 0, static_cast<std::uint8_t>(geometry.depth),
+                static_cast<std::uint32_t>(canvas.sizeInBytes()), canvas.constBits());
+  xcb_free_gc(c, gc);
+  xcb_flush(c);
+  return true;
 }
 
 XEmbedEventKind XEmbedClassify(const void* raw, XWindow manager, XWindow icon) {
@@ -141,6 +211,18 @@ XEmbedEventKind XEmbedClassify(const void* raw, XWindow manager, XWindow icon) {
     case XCB_MAP_NOTIFY: {
       const auto* mapped = static_cast<const xcb_map_notify_event_t*>(raw);
       if (icon != 0 && mapped->window == icon && mapped->event == icon) return XEmbedEventKind::Embedded;
+      break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+      const auto* configured = static_cast<const xcb_configure_notify_event_t*>(raw);
+      if (icon != 0 && configured->window == icon)
+        return (event->response_type & 0x80) ? XEmbedEventKind::Forged : XEmbedEventKind::Reshaped;
+      break;
+    }
+    case XCB_EXPOSE: {
+      const auto* exposed = static_cast<const xcb_expose_event_t*>(raw);
+      if (icon != 0 && exposed->window == icon)
+        return (event->response_type & 0x80) ? XEmbedEventKind::Forged : XEmbedEventKind::Exposed;
       break;
     }
     case XCB_REPARENT_NOTIFY: {

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include <QImage>
+#include <QRect>
 
 namespace tray {
 
@@ -29,12 +30,28 @@ bool XEmbedTrayWantsAlpha(XWindow manager);
 // stays unmapped: the tray maps it once it is in place.
 void XEmbedRequestDock(XWindow manager, XWindow icon);
 
-// The window shows its parent's background wherever it is cleared
-// (ParentRelative), for trays that blend nothing.
-void XEmbedUseParentBackground(XWindow icon);
-// The parent's background as it shows through the cleared window, in device
-// pixels from its corner; a null image where it cannot be read.
-QImage XEmbedParentBackground(XWindow icon, int width, int height);
+// The background the window shows wherever it is cleared: its parent's
+// (ParentRelative) for trays that blend nothing, transparent for trays that
+// blend (ALPHA: a window of depth 32).
+void XEmbedSetBackground(XWindow icon, bool alpha);
+
+// The window as the X server has it: the size the tray gave it, whatever
+// other clients claim in events of their own making; its place in its parent.
+struct XEmbedGeometry {
+  QRect rect;  // empty once the window is gone
+  int depth = 0;
+  bool operator==(const XEmbedGeometry&) const = default;
+};
+XEmbedGeometry XEmbedWindowGeometry(XWindow icon);
+
+// Clears the window to its background and puts PICTURE (ARGB32, at most the
+// window's size) in its middle: over the tray's background as it shows through
+// there for a depth-24 window, as it is for a depth-32 one. Drawn by hand, not
+// through Qt's backing store, so that a tray that resizes the window without
+// end never makes Qt set up shared memory for each size. Returns false where
+// nothing could be put (no part of the window on the screen): its next
+// exposure draws it.
+bool XEmbedDrawCentred(XWindow icon, const XEmbedGeometry& geometry, const QImage& picture);
 
 // What an X event (xcb_generic_event_t, as Qt's native event filters see
 // them) means to an icon docked, or to be docked, in the tray of MANAGER.
@@ -45,6 +62,9 @@ enum class XEmbedEventKind {
   TakenIn,       // the tray put the icon into a window of its own
   Embedded,      // the tray says it holds the icon (XEMBED_EMBEDDED_NOTIFY), or mapped it
   BackAtRoot,    // the icon was handed back to the root window: its tray died
+  Reshaped,      // the server moved or resized the icon
+  Exposed,       // the server cleared part of the icon: it is to be drawn again
+  Forged,        // a ConfigureNotify or Expose about the icon that a client made up: no truth in it
 };
 XEmbedEventKind XEmbedClassify(const void* event, XWindow manager, XWindow icon);
 

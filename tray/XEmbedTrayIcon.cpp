@@ -1,14 +1,16 @@
 #include "tray/XEmbedTrayIcon.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 
 #include "framework/SafeCall.h"
+#include "tray/TrayLog.h"
 
 namespace tray {
 
@@ -26,8 +28,12 @@ QPixmap SlotPicture(const QIcon& icon, int side) {
 
 namespace {
 
-// The window the tray holds. Without an alpha channel it paints over what the
-// tray shows behind it, read from the server as Qt's own tray icon does.
+// The window the tray holds. Qt never paints it: its pictures are put on it
+// by hand, at most once a frame and only when the picture, the window's
+// place or size, or what the server cleared of it changed (Qt's backing
+// store would take shared memory anew for every size a tray gives, and
+// memory for the whole window however large the tray makes it). Without an
+// alpha channel the picture goes over what the tray shows behind it.
 class IconWindow : public QWidget {
  public:
   IconWindow(const TXEmbedTrayIcon::Handlers& handlers, bool alpha)
@@ -39,51 +45,30 @@ class IconWindow : public QWidget {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_QuitOnClose, false);
     setMouseTracking(true);
+    setUpdatesEnabled(false);
     // A size only: a move would place the window within the tray's slot.
     resize(TXEmbedTrayIcon::kFirstSize, TXEmbedTrayIcon::kFirstSize);
+    drawing_.setSingleShot(true);
+    drawing_.setInterval(kDrawGapMs);
+    QObject::connect(&drawing_, &QTimer::timeout, [this] { Draw(); });
   }
 
   void SetPicture(const QIcon& icon) {
+    if (icon.cacheKey() == icon_.cacheKey()) return;
     icon_ = icon;
-    update();
+    Redraw();
+  }
+  // The server cleared part of it, or a picture is wanted afresh.
+  void Redraw() {
+    stale_ = true;
+    Reshaped();
+  }
+  // Its size or place may have changed: drawn again if they did.
+  void Reshaped() {
+    if (!drawing_.isActive()) drawing_.start();
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    const qreal ratio = devicePixelRatioF();
-    const QSize device = (QSizeF(size()) * ratio).toSize();
-    if (testAttribute(Qt::WA_TranslucentBackground)) {
-      painter.setCompositionMode(QPainter::CompositionMode_Source);
-      painter.fillRect(rect(), Qt::transparent);
-      painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    } else {
-      if (background_.isNull() || background_.size() != device) {
-        background_ = XEmbedParentBackground(static_cast<XWindow>(winId()), device.width(), device.height());
-        background_.setDevicePixelRatio(ratio);
-      }
-      if (background_.isNull()) painter.fillRect(rect(), palette().window());
-      else painter.drawImage(QPointF(0, 0), background_);
-    }
-    QPixmap picture = SlotPicture(icon_, std::min(device.width(), device.height()));
-    if (picture.isNull()) return;
-    const int left = (device.width() - picture.width()) / 2;
-    const int top = (device.height() - picture.height()) / 2;
-    picture.setDevicePixelRatio(ratio);
-    painter.drawPixmap(QPointF(left / ratio, top / ratio), picture);
-  }
-
-  // Moved or resized by the tray, the window has another background behind it.
-  void resizeEvent(QResizeEvent* event) override {
-    background_ = QImage();
-    QWidget::resizeEvent(event);
-  }
-  void moveEvent(QMoveEvent* event) override {
-    background_ = QImage();
-    update();
-    QWidget::moveEvent(event);
-  }
-
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() != Qt::RightButton || !handlers_.contextClick) return;
     const QPoint at = event->globalPosition().toPoint();
@@ -95,10 +80,32 @@ class IconWindow : public QWidget {
   }
 
  private:
+  // However fast a tray reshapes or exposes the window, one drawing in this.
+  static constexpr int kDrawGapMs = 16;
+
+  void Draw() {
+    if (!testAttribute(Qt::WA_WState_Created) || !isVisible()) return;
+    const auto id = static_cast<XWindow>(winId());
+    const XEmbedGeometry geometry = XEmbedWindowGeometry(id);
+    // Moved within its slot, it has another part of the tray behind it.
+    if (!stale_ && geometry == drawn_) return;
+    const int side = std::min({geometry.rect.width(), geometry.rect.height(), TXEmbedTrayIcon::kLargestPicture});
+    if (geometry.rect.size() != drawn_.rect.size())
+      qCDebug(lcTray).noquote() << QStringLiteral("icon 0x%1").arg(id, 0, 16) << "has a slot of"
+                                << geometry.rect.width() << "x" << geometry.rect.height() << "px (depth"
+                                << geometry.depth << "): its picture is drawn at" << side << "px";
+    drawn_ = geometry;
+    stale_ = !XEmbedDrawCentred(id, geometry, SlotPicture(icon_, side).toImage());
+  }
+
   const TXEmbedTrayIcon::Handlers& handlers_;
   QIcon icon_;
-  QImage background_;
+  QTimer drawing_;
+  XEmbedGeometry drawn_;
+  bool stale_ = true;
 };
+
+IconWindow* Icon(const std::unique_ptr<QWidget>& window) { return static_cast<IconWindow*>(window.get()); }
 
 }  // namespace
 
@@ -115,7 +122,7 @@ TXEmbedTrayIcon::~TXEmbedTrayIcon() {
 
 void TXEmbedTrayIcon::SetIcon(const QIcon& icon) {
   icon_ = icon;
-  if (window_) static_cast<IconWindow*>(window_.get())->SetPicture(icon_);
+  if (window_) Icon(window_)->SetPicture(icon_);
 }
 
 void TXEmbedTrayIcon::SetToolTip(const QString& toolTip) {
@@ -145,49 +152,70 @@ XWindow TXEmbedTrayIcon::WindowId() const {
 }
 
 // What the server says is acted on after Qt has taken the event in: windows
-// are made and ended outside its event handling. Only the tray's taking the
+// are made and ended outside its event handling, and a storm of events (a
+// client may send any number) is one action. Only the tray's taking the
 // window in is answered at once: shown to Qt before Qt hears of the tray's
 // mapping it, Qt maps it as any window of its own (shown later, Qt would
-// find it mapped already and warn).
+// find it mapped already and warn). The window's sizes and places reach Qt
+// not at all: the drawing asks the server for them (what other clients make
+// up is no truth, and Qt asks the server where the window is at every real
+// one, a round trip each, however many a tray sends); Qt, knowing the size it
+// gave, never puts it back over the tray's.
 bool TXEmbedTrayIcon::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
   if (eventType != "xcb_generic_event_t") return false;
   const XWindow window = WindowId();
   const XEmbedEventKind kind = XEmbedClassify(message, manager_, window);
-  if (kind == XEmbedEventKind::TakenIn) ShowInTray();
-  else if (kind != XEmbedEventKind::Other)
-    QMetaObject::invokeMethod(this, [this, kind, window] { Handle(kind, window); }, Qt::QueuedConnection);
+  switch (kind) {
+    case XEmbedEventKind::Forged:
+      return true;
+    case XEmbedEventKind::TakenIn:
+      ShowInTray();
+      break;
+    case XEmbedEventKind::Reshaped:
+      Icon(window_)->Reshaped();
+      return true;
+    case XEmbedEventKind::Exposed:
+      Icon(window_)->Redraw();
+      break;
+    case XEmbedEventKind::Other:
+      break;
+    default:
+      Queue(kind, window);
+  }
   return false;
 }
 
-// In its place now: shown to Qt as well, so that it is painted.
-void TXEmbedTrayIcon::ShowInTray() {
-  if (window_ && !window_->isVisible()) window_->show();
+void TXEmbedTrayIcon::Queue(XEmbedEventKind kind, XWindow window) {
+  const bool idle = !pending_.trayChanged && !pending_.embedded && !pending_.backAtRoot;
+  pending_.trayChanged |= kind == XEmbedEventKind::TrayAppeared || kind == XEmbedEventKind::TrayGone;
+  pending_.embedded |= kind == XEmbedEventKind::Embedded;
+  pending_.backAtRoot |= kind == XEmbedEventKind::BackAtRoot;
+  pending_.window = window;
+  if (idle) QMetaObject::invokeMethod(this, [this] { HandlePending(); }, Qt::QueuedConnection);
 }
 
-void TXEmbedTrayIcon::Handle(XEmbedEventKind kind, XWindow window) {
-  switch (kind) {
-    case XEmbedEventKind::TrayAppeared:
-    case XEmbedEventKind::TrayGone:
-      FollowTray();
-      break;
-    case XEmbedEventKind::Embedded:
-      // For a tray that mapped the window without taking it in first.
-      if (window == WindowId()) ShowInTray();
-      break;
-    case XEmbedEventKind::BackAtRoot:
-      // Its tray died and the server put it on the screen's root: it goes,
-      // until a tray asks for icons again.
-      if (window_ && window == WindowId()) window_.reset();
-      break;
-    case XEmbedEventKind::TakenIn:
-    case XEmbedEventKind::Other:
-      break;
-  }
+// In its place now: shown to Qt as well, and drawn.
+void TXEmbedTrayIcon::ShowInTray() {
+  if (!window_) return;
+  if (!window_->isVisible()) window_->show();
+  Icon(window_)->Redraw();
+}
+
+void TXEmbedTrayIcon::HandlePending() {
+  const Pending pending = std::exchange(pending_, Pending{});
+  auto current = [&] { return pending.window != 0 && pending.window == WindowId(); };
+  // Its tray died and the server put it on the screen's root: it goes,
+  // until a tray asks for icons again.
+  if (pending.backAtRoot && current()) window_.reset();
+  if (pending.trayChanged) FollowTray();
+  // For a tray that mapped the window without taking it in first.
+  if (pending.embedded && current()) ShowInTray();
 }
 
 void TXEmbedTrayIcon::FollowTray() {
   const XWindow now = XEmbedTrayManager();
   if (now == manager_ && (window_ || !shown_)) return;
+  qCDebug(lcTray).noquote() << QStringLiteral("the XEmbed tray is now 0x%1 (was 0x%2)").arg(now, 0, 16).arg(manager_, 0, 16);
   manager_ = now;
   Redock();
 }
@@ -201,7 +229,7 @@ void TXEmbedTrayIcon::Redock() {
   window->setToolTip(toolTip_);
   window->setAccessibleName(accessibleName_);
   const auto id = static_cast<XWindow>(window->winId());
-  if (!alpha) XEmbedUseParentBackground(id);
+  XEmbedSetBackground(id, alpha);
   window_ = std::move(window);
   XEmbedRequestDock(manager_, id);
 }

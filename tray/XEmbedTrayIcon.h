@@ -31,6 +31,10 @@ class TXEmbedTrayIcon : public QObject, public QAbstractNativeEventFilter {
   // The size a window has before the tray gives it its slot (GNOME's slot, as
   // Qt's own tray icon asks).
   static constexpr int kFirstSize = 22;
+  // Slots larger than this get the picture of this size in their middle: the
+  // pictures go no larger, and what is drawn stays a few KB whatever size a
+  // tray gives.
+  static constexpr int kLargestPicture = 64;
 
   explicit TXEmbedTrayIcon(Handlers handlers);
   ~TXEmbedTrayIcon() override;
@@ -48,7 +52,15 @@ class TXEmbedTrayIcon : public QObject, public QAbstractNativeEventFilter {
   bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
  private:
-  void Handle(XEmbedEventKind kind, XWindow window);
+  // What the server said since the last look, taken together.
+  struct Pending {
+    bool trayChanged = false;
+    bool embedded = false;
+    bool backAtRoot = false;
+    XWindow window = 0;  // the icon's window at the latest of them
+  };
+  void Queue(XEmbedEventKind kind, XWindow window);
+  void HandlePending();
   void ShowInTray();
   void FollowTray();
   void Redock();
@@ -61,6 +73,7 @@ class TXEmbedTrayIcon : public QObject, public QAbstractNativeEventFilter {
   bool shown_ = false;
   bool filtering_ = false;
   XWindow manager_ = 0;
+  Pending pending_;
   std::unique_ptr<QWidget> window_;
 };
 

@@ -55,7 +55,7 @@ class StandInTray {
 
     panel_ = xcb_generate_id(c_);
     const std::uint32_t panelValues[] = {kPanelColour, 1};
-    xcb_create_window(c_, XCB_COPY_FROM_PARENT, panel_, screen_->root, 100, 700, 400, 40, 0,
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, panel_, screen_->root, 100, 500, 600, 220, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
                       XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, panelValues);
     xcb_map_window(c_, panel_);
@@ -113,6 +113,40 @@ class StandInTray {
       Place(socket, index++);
       for (xcb_window_t icon : Children(socket)) Size(icon);
     }
+    xcb_flush(c_);
+  }
+
+  // Resizes the docked windows alone TIMES times, 16 to 32 px, as a tray
+  // that fights over their size.
+  void ResizeDocked(int times) {
+    const auto icons = Docked();
+    for (int n = 0; n < times; ++n)
+      for (xcb_window_t icon : icons) {
+        const auto size = static_cast<std::uint32_t>(16 + n % 17);
+        const std::uint32_t values[] = {size, size};
+        xcb_configure_window(c_, icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+      }
+    xcb_flush(c_);
+  }
+
+  // A ConfigureNotify of its own making to every docked window: SIZE px,
+  // which the server never gave.
+  void ForgeConfigure(int size) {
+    for (xcb_window_t icon : Docked()) {
+      xcb_configure_notify_event_t event{};
+      event.response_type = XCB_CONFIGURE_NOTIFY;
+      event.event = icon;
+      event.window = icon;
+      event.width = static_cast<std::uint16_t>(size);
+      event.height = static_cast<std::uint16_t>(size);
+      xcb_send_event(c_, 0, icon, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&event));
+    }
+    xcb_flush(c_);
+  }
+
+  void MovePanel(int x, int y) {
+    const std::uint32_t values[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)};
+    xcb_configure_window(c_, panel_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
     xcb_flush(c_);
   }
 
@@ -285,8 +319,13 @@ QIcon Pictures(const std::vector<std::pair<int, QRgb>>& sizes) {
   }
   return icon;
 }
-const std::vector<std::pair<int, QRgb>> kSizes{
-    {16, 0xFFFF0000}, {22, 0xFF00FF00}, {24, 0xFF0000FF}, {32, 0xFFFFFF00}};
+const std::vector<std::pair<int, QRgb>> kSizes{{16, 0xFFFF0000}, {22, 0xFF00FF00}, {24, 0xFF0000FF},
+                                               {32, 0xFFFFFF00}, {48, 0xFF00FFFF}, {64, 0xFFFF00FF}};
+QRgb ColourOf(int size) {
+  for (auto [side, colour] : kSizes)
+    if (side == size) return colour & 0xFFFFFF;
+  return 0;
+}
 
 xcb_window_t IdOf(const TXEmbedTrayIcon& icon) {
   return icon.Window() ? static_cast<xcb_window_t>(icon.Window()->winId()) : xcb_window_t{XCB_WINDOW_NONE};
@@ -386,7 +425,7 @@ TEST_P(XEmbedTraySlots, ShowsThePictureForTheSlotOverTheTraysBackground) {
   ASSERT_TRUE(Wait([&] { return DockedIn(tray, icon, server); }));
   tray.SetSlot(c.slot);
   const xcb_window_t id = IdOf(icon);
-  ASSERT_TRUE(Wait([&] { return icon.Window()->size() == QSize(c.slot, c.slot); }, &tray));
+  ASSERT_TRUE(Wait([&] { return server.Size(id) == QSize(c.slot, c.slot); }, &tray));
   const int left = (c.slot - c.picture) / 2;
   auto shows = [&](int x, int y, std::uint32_t colour) { return server.Pixel(id, x, y) == colour; };
   const std::uint32_t picture = c.colour & 0xFFFFFF;
@@ -405,8 +444,85 @@ TEST_P(XEmbedTraySlots, ShowsThePictureForTheSlotOverTheTraysBackground) {
 INSTANTIATE_TEST_SUITE_P(Slots, XEmbedTraySlots,
                          testing::Values(SlotCase{16, 16, 0xFFFF0000}, SlotCase{22, 22, 0xFF00FF00},
                                          SlotCase{24, 24, 0xFF0000FF}, SlotCase{32, 32, 0xFFFFFF00},
-                                         SlotCase{20, 16, 0xFFFF0000}, SlotCase{28, 24, 0xFF0000FF}),
+                                         SlotCase{20, 16, 0xFFFF0000}, SlotCase{28, 24, 0xFF0000FF},
+                                         SlotCase{48, 48, 0xFF00FFFF}, SlotCase{64, 64, 0xFFFF00FF},
+                                         // beyond the largest picture: that one, in the middle
+                                         SlotCase{97, 64, 0xFFFF00FF}, SlotCase{200, 64, 0xFFFF00FF}),
                          [](const auto& test) { return std::to_string(test.param.slot) + "px"; });
+
+// A tray that sets the slot's size as it docks the window and never again.
+class XEmbedTrayFirstSlot : public XEmbedTrayOnX11, public testing::WithParamInterface<int> {};
+
+TEST_P(XEmbedTrayFirstSlot, FillsTheSlotTheTrayGivesFirst) {
+  const int slot = GetParam();
+  StandInTray tray(false, slot);
+  icon.SetIcon(Pictures(kSizes));
+  icon.SetShown(true);
+  ASSERT_TRUE(Wait([&] { return DockedIn(tray, icon, server); }));
+  const xcb_window_t id = IdOf(icon);
+  EXPECT_TRUE(Wait([&] {
+    return server.Size(id) == QSize(slot, slot) && server.Pixel(id, 0, 0) == kPanelColour &&
+           server.Pixel(id, 1, 1) == ColourOf(slot) && server.Pixel(id, slot - 1, slot - 1) == ColourOf(slot);
+  })) << "server size " << server.Size(id).width() << ", at 1,1 " << std::hex << server.Pixel(id, 1, 1).value_or(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, XEmbedTrayFirstSlot, testing::Values(32, 48, 64),
+                         [](const auto& test) { return std::to_string(test.param) + "px"; });
+
+// The 24-px picture filling its 24-px slot over the tray: the corner pixel is
+// transparent.
+bool ShowsTheSlotPicture(const Server& server, xcb_window_t id) {
+  return server.Size(id) == QSize(24, 24) && server.Pixel(id, 0, 0) == kPanelColour &&
+         server.Pixel(id, 1, 1) == ColourOf(24) && server.Pixel(id, 23, 23) == ColourOf(24);
+}
+
+// Every resize reaching Qt's backing store made it set up shared memory
+// anew each time, until the X connection broke and the program ended.
+TEST_F(XEmbedTrayOnX11, OutlivesATrayThatResizesTheWindowWithoutEnd) {
+  StandInTray tray;
+  icon.SetIcon(Pictures(kSizes));
+  icon.SetShown(true);
+  ASSERT_TRUE(Wait([&] { return DockedIn(tray, icon, server); }));
+  const xcb_window_t id = IdOf(icon);
+  for (int round = 0; round < 100; ++round) {
+    tray.ResizeDocked(200);
+    QCoreApplication::processEvents();
+  }
+  tray.SetSlot(24);
+  EXPECT_TRUE(Wait([&] { return ShowsTheSlotPicture(server, id); }));
+}
+
+// Sizes only the server gives: made-up events do not change the picture.
+TEST_F(XEmbedTrayOnX11, MadeUpConfigureEventsChangeNothing) {
+  StandInTray tray;
+  icon.SetIcon(Pictures(kSizes));
+  icon.SetShown(true);
+  ASSERT_TRUE(Wait([&] { return DockedIn(tray, icon, server); }));
+  const xcb_window_t id = IdOf(icon);
+  ASSERT_TRUE(Wait([&] { return ShowsTheSlotPicture(server, id); }));
+  for (int size : {5000, 4000, 16, 32}) tray.ForgeConfigure(size);
+  QTest::qWait(300);
+  EXPECT_TRUE(ShowsTheSlotPicture(server, id));
+}
+
+// Drawn while partly off the screen (where the tray's background cannot be
+// read), the icon shows the tray around its picture once it is back.
+TEST_F(XEmbedTrayOnX11, DrawnOverTheTrayAgainOnceBackOnTheScreen) {
+  StandInTray tray;
+  icon.SetIcon(Pictures(kSizes));
+  icon.SetShown(true);
+  ASSERT_TRUE(Wait([&] { return DockedIn(tray, icon, server); }));
+  const xcb_window_t id = IdOf(icon);
+  tray.MovePanel(-14, 500);
+  tray.SetSlot(26);
+  ASSERT_TRUE(Wait([&] { return server.Size(id) == QSize(26, 26); }, &tray));
+  tray.SetSlot(24);
+  ASSERT_TRUE(Wait([&] { return server.Size(id) == QSize(24, 24); }, &tray));
+  QTest::qWait(200);
+  tray.MovePanel(100, 500);
+  EXPECT_TRUE(Wait([&] { return ShowsTheSlotPicture(server, id); }))
+      << "at 0,0 " << std::hex << server.Pixel(id, 0, 0).value_or(0);
+}
 
 // What the tray passes on of the pointer: a right press opens the menu where
 // it happened, a double click runs the action, a single left click nothing.
