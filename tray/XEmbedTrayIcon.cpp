@@ -9,6 +9,9 @@
 #include <QWidget>
 
 #include "framework/SafeCall.h"
+#include "tray/TrayLog.h"
+#include "tray/XEmbedDockQueue.h"
+#include "tray/x11/X11WindowHints.h"
 
 namespace tray {
 
@@ -110,6 +113,7 @@ TXEmbedTrayIcon::TXEmbedTrayIcon(Handlers handlers) : handlers_(std::move(handle
 }
 
 TXEmbedTrayIcon::~TXEmbedTrayIcon() {
+  XEmbedDockQueue::Instance().Remove(this);
   if (filtering_) QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
@@ -128,11 +132,20 @@ void TXEmbedTrayIcon::SetAccessibleName(const QString& name) {
   if (window_) window_->setAccessibleName(accessibleName_);
 }
 
-void TXEmbedTrayIcon::SetShown(bool shown) {
+void TXEmbedTrayIcon::SetWindowName(const QString& id, const QString& title) {
+  windowId_ = id;
+  windowTitle_ = title;
+  if (window_) X11SetWindowName(window_->winId(), windowId_.toStdString(), windowTitle_.toStdString());
+}
+
+void TXEmbedTrayIcon::SetShown(bool shown, unsigned rank) {
   if (shown == shown_) return;
   shown_ = shown;
-  if (!shown_) window_.reset();
-  else if (filtering_) {
+  rank_ = rank;
+  if (!shown_) {
+    XEmbedDockQueue::Instance().Remove(this);
+    window_.reset();
+  } else if (filtering_) {
     manager_ = XEmbedTrayManager();
     Redock();
   }
@@ -154,7 +167,7 @@ bool TXEmbedTrayIcon::nativeEventFilter(const QByteArray& eventType, void* messa
   const XWindow window = WindowId();
   const XEmbedEventKind kind = XEmbedClassify(message, manager_, window);
   if (kind == XEmbedEventKind::TakenIn) ShowInTray();
-  else if (kind != XEmbedEventKind::Other)
+  if (kind != XEmbedEventKind::Other)
     QMetaObject::invokeMethod(this, [this, kind, window] { Handle(kind, window); }, Qt::QueuedConnection);
   return false;
 }
@@ -172,14 +185,22 @@ void TXEmbedTrayIcon::Handle(XEmbedEventKind kind, XWindow window) {
       break;
     case XEmbedEventKind::Embedded:
       // For a tray that mapped the window without taking it in first.
-      if (window == WindowId()) ShowInTray();
+      if (window == WindowId()) {
+        ShowInTray();
+        XEmbedDockQueue::Instance().Docked(this);
+      }
       break;
     case XEmbedEventKind::BackAtRoot:
       // Its tray died and the server put it on the screen's root: it goes,
       // until a tray asks for icons again.
-      if (window_ && window == WindowId()) window_.reset();
+      if (window_ && window == WindowId()) {
+        XEmbedDockQueue::Instance().Remove(this);
+        window_.reset();
+      }
       break;
     case XEmbedEventKind::TakenIn:
+      if (window == WindowId()) XEmbedDockQueue::Instance().Docked(this);
+      break;
     case XEmbedEventKind::Other:
       break;
   }
@@ -187,14 +208,19 @@ void TXEmbedTrayIcon::Handle(XEmbedEventKind kind, XWindow window) {
 
 void TXEmbedTrayIcon::FollowTray() {
   const XWindow now = XEmbedTrayManager();
-  if (now == manager_ && (window_ || !shown_)) return;
+  if (now == manager_ && (window_ || !shown_ || XEmbedDockQueue::Instance().Waiting(this))) return;
   manager_ = now;
   Redock();
 }
 
 void TXEmbedTrayIcon::Redock() {
+  XEmbedDockQueue::Instance().Remove(this);
   window_.reset();
   if (!shown_ || manager_ == 0) return;
+  XEmbedDockQueue::Instance().Enqueue(this, rank_, [this] { Dock(); });
+}
+
+void TXEmbedTrayIcon::Dock() {
   const bool alpha = XEmbedTrayWantsAlpha(manager_);
   auto window = std::make_unique<IconWindow>(handlers_, alpha);
   window->SetPicture(icon_);
@@ -202,7 +228,10 @@ void TXEmbedTrayIcon::Redock() {
   window->setAccessibleName(accessibleName_);
   const auto id = static_cast<XWindow>(window->winId());
   if (!alpha) XEmbedUseParentBackground(id);
+  X11SetWindowName(id, windowId_.toStdString(), windowTitle_.toStdString());
   window_ = std::move(window);
+  qCDebug(lcTray).noquote() << windowTitle_ << "asks the tray" << Qt::hex << Qt::showbase << manager_ << "to dock"
+                            << id << Qt::dec << "(rank" << rank_ << ")";
   XEmbedRequestDock(manager_, id);
 }
 
