@@ -91,6 +91,7 @@ hosts_lane() {
   phase "StatusNotifierItem: Cinnamon" as_user tests/e2e/sni-cinnamon.sh build/lumitrax || status=1
   phase "XEmbed: LXDE (lxpanel)" as_user tests/e2e/sni-lxde.sh build/lumitrax || status=1
   phase "XEmbed: tint2" as_user env PANEL=tint2 tests/e2e/sni-lxde.sh build/lumitrax || status=1
+  phase "XEmbed: the icons' order and names on late and restarted trays" as_user tests/e2e/xembed-order.sh build/lumitrax || status=1
   # an X server and buses of its own, no desktop: last here, since the
   # sanitizer build from nothing makes the other lane the longest
   phase "hostile session bus" as_user tests/e2e/hostile-bus.sh build/lumitrax || status=1

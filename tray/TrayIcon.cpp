@@ -25,6 +25,13 @@ QDBusConnection OwnSessionConnection() {
   return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("lumitrax-tray-%1").arg(++count));
 }
 
+// The order the icons were shown in, which the XEmbed tray keeps whenever it
+// takes them all again.
+unsigned NextShownRank() {
+  static unsigned rank = 0;
+  return ++rank;
+}
+
 }  // namespace
 
 TRxTrayIcon::TRxTrayIcon(framework::TComponent* owner) : framework::TComponent(owner) {
@@ -97,16 +104,21 @@ void TRxTrayIcon::SetIdentity(std::string_view id, std::string_view title) {
   const QString name = QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
   identity_ = QString::fromUtf8(id.data(), static_cast<qsizetype>(id.size()));
   if (sni_) sni_->SetIdentity(identity_, name);
-  if (xembed_) xembed_->SetAccessibleName(name);
+  if (xembed_) {
+    xembed_->SetAccessibleName(name);
+    xembed_->SetWindowName(identity_, name);
+  }
 }
 
 void TRxTrayIcon::UpdateVisibility() {
   const bool show = IsShown();
+  if (show && shownRank_ == 0) shownRank_ = NextShownRank();
+  if (!show) shownRank_ = 0;
   if (sni_) sni_->SetShown(show);
   // While a watcher hosts the item, is about to, or has just gone, the XEmbed
   // icon stays away; where XEmbed cannot exist the item waits for a watcher.
   const bool viaDBus = sni_ && sni_->Connected() && (sni_->Hosted() || sni_->Settling() || watcherGrace_.isActive());
-  if (xembed_) xembed_->SetShown(show && !viaDBus);
+  if (xembed_) xembed_->SetShown(show && !viaDBus, shownRank_);
   const Tray now = !show ? Tray::None : viaDBus ? Tray::DBus : xembed_ ? Tray::XEmbed : Tray::None;
   if (now != tray_) {
     tray_ = now;

@@ -76,6 +76,7 @@ class TRxTrayIcon : public framework::TComponent {
   QString busName_;
   QString identity_;
   Tray tray_ = Tray::None;
+  unsigned shownRank_ = 0;  // while shown: when it was shown, among the program's icons
   std::unique_ptr<TStatusNotifierItem> sni_;  // none without a session bus
   std::unique_ptr<TXEmbedTrayIcon> xembed_;   // none where X11 is not spoken
   QTimer watcherGrace_;

@@ -11,6 +11,8 @@
 
 #include "framework/SafeCall.h"
 #include "tray/TrayLog.h"
+#include "tray/XEmbedDockQueue.h"
+#include "tray/x11/X11WindowHints.h"
 
 namespace tray {
 
@@ -117,6 +119,7 @@ TXEmbedTrayIcon::TXEmbedTrayIcon(Handlers handlers) : handlers_(std::move(handle
 }
 
 TXEmbedTrayIcon::~TXEmbedTrayIcon() {
+  XEmbedDockQueue::Instance().Remove(this);
   if (filtering_) QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
@@ -135,11 +138,20 @@ void TXEmbedTrayIcon::SetAccessibleName(const QString& name) {
   if (window_) window_->setAccessibleName(accessibleName_);
 }
 
-void TXEmbedTrayIcon::SetShown(bool shown) {
+void TXEmbedTrayIcon::SetWindowName(const QString& id, const QString& title) {
+  windowId_ = id;
+  windowTitle_ = title;
+  if (window_) X11SetWindowName(window_->winId(), windowId_.toStdString(), windowTitle_.toStdString());
+}
+
+void TXEmbedTrayIcon::SetShown(bool shown, unsigned rank) {
   if (shown == shown_) return;
   shown_ = shown;
-  if (!shown_) window_.reset();
-  else if (filtering_) {
+  rank_ = rank;
+  if (!shown_) {
+    XEmbedDockQueue::Instance().Remove(this);
+    window_.reset();
+  } else if (filtering_) {
     manager_ = XEmbedTrayManager();
     Redock();
   }
@@ -170,6 +182,7 @@ bool TXEmbedTrayIcon::nativeEventFilter(const QByteArray& eventType, void* messa
       return true;
     case XEmbedEventKind::TakenIn:
       ShowInTray();
+      Queue(kind, window);
       break;
     case XEmbedEventKind::Reshaped:
       Icon(window_)->Reshaped();
@@ -186,9 +199,10 @@ bool TXEmbedTrayIcon::nativeEventFilter(const QByteArray& eventType, void* messa
 }
 
 void TXEmbedTrayIcon::Queue(XEmbedEventKind kind, XWindow window) {
-  const bool idle = !pending_.trayChanged && !pending_.embedded && !pending_.backAtRoot;
+  const bool idle = !pending_.trayChanged && !pending_.embedded && !pending_.takenIn && !pending_.backAtRoot;
   pending_.trayChanged |= kind == XEmbedEventKind::TrayAppeared || kind == XEmbedEventKind::TrayGone;
   pending_.embedded |= kind == XEmbedEventKind::Embedded;
+  pending_.takenIn |= kind == XEmbedEventKind::TakenIn;
   pending_.backAtRoot |= kind == XEmbedEventKind::BackAtRoot;
   pending_.window = window;
   if (idle) QMetaObject::invokeMethod(this, [this] { HandlePending(); }, Qt::QueuedConnection);
@@ -206,23 +220,33 @@ void TXEmbedTrayIcon::HandlePending() {
   auto current = [&] { return pending.window != 0 && pending.window == WindowId(); };
   // Its tray died and the server put it on the screen's root: it goes,
   // until a tray asks for icons again.
-  if (pending.backAtRoot && current()) window_.reset();
+  if (pending.backAtRoot && current()) {
+    XEmbedDockQueue::Instance().Remove(this);
+    window_.reset();
+  }
   if (pending.trayChanged) FollowTray();
   // For a tray that mapped the window without taking it in first.
   if (pending.embedded && current()) ShowInTray();
+  // The tray has it: the next icon may ask.
+  if ((pending.embedded || pending.takenIn) && current()) XEmbedDockQueue::Instance().Docked(this);
 }
 
 void TXEmbedTrayIcon::FollowTray() {
   const XWindow now = XEmbedTrayManager();
-  if (now == manager_ && (window_ || !shown_)) return;
+  if (now == manager_ && (window_ || !shown_ || XEmbedDockQueue::Instance().Waiting(this))) return;
   qCDebug(lcTray).noquote() << QStringLiteral("the XEmbed tray is now 0x%1 (was 0x%2)").arg(now, 0, 16).arg(manager_, 0, 16);
   manager_ = now;
   Redock();
 }
 
 void TXEmbedTrayIcon::Redock() {
+  XEmbedDockQueue::Instance().Remove(this);
   window_.reset();
   if (!shown_ || manager_ == 0) return;
+  XEmbedDockQueue::Instance().Enqueue(this, rank_, [this] { Dock(); });
+}
+
+void TXEmbedTrayIcon::Dock() {
   const bool alpha = XEmbedTrayWantsAlpha(manager_);
   auto window = std::make_unique<IconWindow>(handlers_, alpha);
   window->SetPicture(icon_);
@@ -230,7 +254,10 @@ void TXEmbedTrayIcon::Redock() {
   window->setAccessibleName(accessibleName_);
   const auto id = static_cast<XWindow>(window->winId());
   XEmbedSetBackground(id, alpha);
+  X11SetWindowName(id, windowId_.toStdString(), windowTitle_.toStdString());
   window_ = std::move(window);
+  qCDebug(lcTray).noquote() << windowTitle_ << "asks the tray" << Qt::hex << Qt::showbase << manager_ << "to dock"
+                            << id << Qt::dec << "(rank" << rank_ << ")";
   XEmbedRequestDock(manager_, id);
 }
 

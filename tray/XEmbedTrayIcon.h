@@ -6,7 +6,8 @@
 // can hold it up. It follows the tray: docked again whenever a tray takes the
 // screen's selection, gone while there is none. Shows the picture made for the
 // slot's size (or the largest that fits, centred), never stretched; a tooltip
-// on hover; a double click and a right click go to the handlers.
+// on hover; a double click and a right click go to the handlers. The icons
+// dock one after another in the order they were shown (XEmbedDockQueue.h).
 #include <functional>
 #include <memory>
 
@@ -44,8 +45,12 @@ class TXEmbedTrayIcon : public QObject, public QAbstractNativeEventFilter {
   // What a screen reader calls the icon: a name that stays, not the tooltip
   // that changes with every tick.
   void SetAccessibleName(const QString& name);
+  // The window's name (WM_NAME, _NET_WM_NAME) and instance (WM_CLASS): trays
+  // sort and list icons by them.
+  void SetWindowName(const QString& id, const QString& title);
   // Whether the icon is wanted in the tray; it is there while a tray exists.
-  void SetShown(bool shown);
+  // Among the program's icons the lower rank docks first.
+  void SetShown(bool shown, unsigned rank = 0);
   // The window given to the tray, or asked to be taken; null while none.
   QWidget* Window() const;
 
@@ -56,6 +61,7 @@ class TXEmbedTrayIcon : public QObject, public QAbstractNativeEventFilter {
   struct Pending {
     bool trayChanged = false;
     bool embedded = false;
+    bool takenIn = false;
     bool backAtRoot = false;
     XWindow window = 0;  // the icon's window at the latest of them
   };
@@ -64,13 +70,17 @@ class TXEmbedTrayIcon : public QObject, public QAbstractNativeEventFilter {
   void ShowInTray();
   void FollowTray();
   void Redock();
+  void Dock();
   XWindow WindowId() const;
 
   Handlers handlers_;
   QIcon icon_;
   QString toolTip_;
   QString accessibleName_;
+  QString windowId_;
+  QString windowTitle_;
   bool shown_ = false;
+  unsigned rank_ = 0;
   bool filtering_ = false;
   XWindow manager_ = 0;
   Pending pending_;

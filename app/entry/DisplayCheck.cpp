@@ -1,5 +1,6 @@
 #include "app/entry/DisplayCheck.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "tray/x11/X11Display.h"
@@ -20,6 +21,14 @@ std::optional<std::string> DisplayProblem() {
   if (Env("DISPLAY").empty()) return "keine grafische Anzeige erreichbar (DISPLAY ist nicht gesetzt)";
   if (!tray::X11DisplayAnswers()) return "keine grafische Anzeige erreichbar (X-Server unter DISPLAY=" + Env("DISPLAY") + " antwortet nicht)";
   return std::nullopt;
+}
+
+void ExplainDisplayLossAtExit() {
+  std::atexit([] {
+    if (tray::X11ConnectionBroken())
+      std::fprintf(stderr, "lumitrax: die Verbindung zur grafischen Anzeige ist abgebrochen (X-Server unter DISPLAY=%s "
+                           "beendet); Lumitrax endet\n", Env("DISPLAY").c_str());
+  });
 }
 
 }  // namespace lumitrax

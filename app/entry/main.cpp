@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
   }
   QApplication qtApplication(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  lumitrax::ExplainDisplayLossAtExit();
   framework::UseDialogFontThroughout();
 
   // The end of the session and the end signals end the program as the tray

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/main/LogKeptAtExit.h"
 #include "framework/Forms.h"
 #include "platform/Services.h"
 
@@ -160,6 +161,7 @@ class TfrmMain : public framework::TForm {
 
   platform::Services services_;
   std::unique_ptr<framework::TTextFile> logText_;
+  LogKeptAtExit logKeptAtExit_{*logText_};  // the display's end must not cut the log short
   std::string line_;     // a tick's texts, kept to reuse their storage
   std::string logLine_;  // likewise for its log lines
   std::exception_ptr logFault_;  // the log's fault, to be raised at the end of a tick

@@ -338,5 +338,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, EndCommand,
                                          EndCase{"LogOnADiskThatStaysFull", LogState::FullDisk}),
                          [](const auto& test) { return std::string(test.param.name); });
 
+class EndWithoutEndCommand : public MeasurementLog {
+ protected:
+  void SetUp() override {
+    UseFreshProcessForDeathTests();
+    MeasurementLog::SetUp();
+  }
+};
+
+// The process ended through exit() while the program runs, as Qt ends it when
+// the display goes: the lines still in the log's buffer reach the file.
+TEST_F(EndWithoutEndCommand, ExitWritesTheLinesStillBuffered) {
+  // The child runs this test afresh, in a folder of its own: it logs where
+  // the parent reads.
+  constexpr const char* kLogVariable = "LUMITRAX_TEST_LOG_AT_EXIT";
+  const char* inherited = std::getenv(kLogVariable);
+  const std::string log = inherited ? inherited : LogPath();
+  ::setenv(kLogVariable, log.c_str(), 1);
+  WriteIni("[Icons]\nIconCPU=0\nIconSwap=0\nIconRes=0\n[System]\nLogging=1\nLogFile=" + log + "\n");
+  EXPECT_EXIT(
+      {
+        Form();
+        Tick();
+        dir.Remove();  // the child's own folder: exit() runs no fixture's end
+        std::exit(1);
+      },
+      testing::ExitedWithCode(1), "");
+  ::unsetenv(kLogVariable);
+  EXPECT_EQ(LinesAfterHeader(TryReadFile(log).value_or("?no file")),
+            (std::vector<std::string>{" RAM USE 75 % (98.304 KB / 131.072 KB)"}));
+}
+
 }  // namespace
 }  // namespace app_test

@@ -9,14 +9,14 @@
 
 namespace tray::x11 {
 
-namespace {
-
 xcb_connection_t* QtConnection() {
   auto* app = qGuiApp;
   if (!app) return nullptr;
   auto* x11 = app->nativeInterface<QNativeInterface::QX11Application>();
   return x11 ? x11->connection() : nullptr;
 }
+
+namespace {
 
 const xcb_screen_t* ScreenOfDisplay(xcb_connection_t* c, int* number) {
   char* host = nullptr;
@@ -88,6 +88,11 @@ bool X11DisplayAnswers() {
   const bool answers = xcb_connection_has_error(connection) == 0;
   xcb_disconnect(connection);
   return answers;
+}
+
+bool X11ConnectionBroken() {
+  xcb_connection_t* connection = x11::QtConnection();
+  return connection && xcb_connection_has_error(connection) != 0;
 }
 
 }  // namespace tray

@@ -40,5 +40,7 @@ struct Session {
 
 // Qt's X connection with its screen and atoms, or null off X11.
 const Session* CurrentSession();
+// Qt's X connection alone, broken or not; null off X11.
+xcb_connection_t* QtConnection();
 
 }  // namespace tray::x11

@@ -10,4 +10,8 @@ bool X11Available();
 // before Qt makes one (Qt ends the process when it cannot connect).
 bool X11DisplayAnswers();
 
+// Whether Qt's connection to the X server has broken (the server ended); Qt
+// ends the process with exit() then.
+bool X11ConnectionBroken();
+
 }  // namespace tray
