@@ -48,11 +48,12 @@ fresh() {
   [ -n "${APP_PID-}" ] && end_program "$APP_PID"
   RUN=$((RUN + 1))
   DIR=$(new_instance "run$RUN" "$(printf "$INI" "$E2E_TMP/run$RUN/ticks.log")")
-  x slot "$PANEL" 24 >/dev/null
   local before; before=$(grep -c '^docked' "$E2E_TMP/tray.out")
   start_program "$DIR"
   docked_four() { [ "$(grep -c '^docked' "$E2E_TMP/tray.out")" -ge $((before + 4)) ]; }
   wait_for 15 docked_four || note "run $RUN: the icons were not docked"
+  # The new sockets to the front of the panel, past the empty ones.
+  x slot "$PANEL" 24 >/dev/null
   sleep 1
 }
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
