@@ -119,8 +119,8 @@ attacked "resize storm" 1 resize "$PANEL" 6
 x slot "$PANEL" 24 >/dev/null
 seen_drawn "resize storm"
 
-echo "# 100,000 made-up ConfigureNotify events, 16 to 32 px"
-attacked "forged ConfigureNotify" 1 forge "$PANEL" 100000 16 32
+echo "# 200,000 made-up ConfigureNotify events, 16 to 32 px"
+attacked "forged ConfigureNotify" 1 forge "$PANEL" 200000 16 32
 seen_drawn "forged ConfigureNotify"
 
 echo "# 4 made-up ConfigureNotify events of 4000 to 5000 px"
