@@ -12,6 +12,7 @@
 here=$(cd "$(dirname "$0")" && pwd)
 PROGRAM=$(readlink -f "${1:?usage: hostile-tray.sh path/to/lumitrax}")
 source "$here/lib.sh"
+trap 'exit 143' TERM INT  # the cleanup runs on the way out
 # Debian's own Python, where python3-xlib is
 PYTHON=/usr/bin/python3
 command -v Xvfb >/dev/null || { echo "hostile-tray: missing Xvfb (scripts/install-deps.sh)"; exit 1; }
