@@ -12,6 +12,7 @@
 here=$(cd "$(dirname "$0")" && pwd)
 PROGRAM=$(readlink -f "${1:?usage: hostile-tray.sh path/to/lumitrax}")
 source "$here/lib.sh"
+trap 'exit 143' TERM INT  # the cleanup runs on the way out
 # Debian's own Python, where python3-xlib is
 PYTHON=/usr/bin/python3
 command -v Xvfb >/dev/null || { echo "hostile-tray: missing Xvfb (scripts/install-deps.sh)"; exit 1; }
@@ -48,11 +49,12 @@ fresh() {
   [ -n "${APP_PID-}" ] && end_program "$APP_PID"
   RUN=$((RUN + 1))
   DIR=$(new_instance "run$RUN" "$(printf "$INI" "$E2E_TMP/run$RUN/ticks.log")")
-  x slot "$PANEL" 24 >/dev/null
   local before; before=$(grep -c '^docked' "$E2E_TMP/tray.out")
   start_program "$DIR"
   docked_four() { [ "$(grep -c '^docked' "$E2E_TMP/tray.out")" -ge $((before + 4)) ]; }
   wait_for 15 docked_four || note "run $RUN: the icons were not docked"
+  # The new sockets to the front of the panel, past the empty ones.
+  x slot "$PANEL" 24 >/dev/null
   sleep 1
 }
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status" 2>/dev/null || echo 0; }
@@ -118,8 +120,8 @@ attacked "resize storm" 1 resize "$PANEL" 6
 x slot "$PANEL" 24 >/dev/null
 seen_drawn "resize storm"
 
-echo "# 100,000 made-up ConfigureNotify events, 16 to 32 px"
-attacked "forged ConfigureNotify" 1 forge "$PANEL" 100000 16 32
+echo "# 200,000 made-up ConfigureNotify events, 16 to 32 px"
+attacked "forged ConfigureNotify" 1 forge "$PANEL" 200000 16 32
 seen_drawn "forged ConfigureNotify"
 
 echo "# 4 made-up ConfigureNotify events of 4000 to 5000 px"
