@@ -181,7 +181,7 @@ ev 't.key("Return")' >/dev/null
 check "OK closes it" wait_for 15 no_app_window
 
 # --- GNOME's menu, drawn from the exported one -----------------------------------------
-figures() { item_prop "$ITEM" ToolTip | sed -n "s/^('', @a(iiay) \[\], '[^']*', '\(.*\)')$/\1/p"; }
+figures() { item_prop "$ITEM" ToolTip | sed -n "s/^('', @a(iiay) \[\], '\(.*\)', '[^']*')$/\1/p"; }  # the title
 check "the menu is given back once the window closed" wait_for 10 eval '[[ "$(menu_labels "$ITEM")" == *"|"* ]]'
 
 # No menu open: new figures send no menu signal (watched until some item's
