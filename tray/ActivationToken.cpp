@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include "tray/TrayLog.h"
@@ -68,8 +69,14 @@ QPointer<NextWindowShown> waiting;
 void HandOnActivationToken(const QString& token) {
   if (token.isEmpty()) return;
   if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-    qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+    const QByteArray value = token.toUtf8();
+    qputenv("XDG_ACTIVATION_TOKEN", value);
     qCDebug(lcTray) << "activation token set for the next window activated";
+    // Left unused (the window was up already), it would stand in the way of
+    // the token Qt asks for itself at a later activation.
+    QTimer::singleShot(kActivationTokenLifeMs, qApp, [value] {
+      if (qgetenv("XDG_ACTIVATION_TOKEN") == value) qunsetenv("XDG_ACTIVATION_TOKEN");
+    });
   } else if (QGuiApplication::platformName() == QLatin1String("xcb") && qobject_cast<QApplication*>(qApp)) {
     delete waiting.data();
     waiting = new NextWindowShown(token.toUtf8());

@@ -5,8 +5,6 @@
 #include <set>
 #include <utility>
 
-#include <QCoreApplication>
-#include <QDBusConnectionInterface>
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>

@@ -22,7 +22,6 @@
 #include <QCache>
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusContext>
 #include <QDBusObjectPath>
 #include <QIcon>
 #include <QList>
@@ -68,7 +67,7 @@ SniPixmapList SniPixmaps(const QIcon& icon);
 
 inline constexpr char kStatusNotifierWatcher[] = "org.kde.StatusNotifierWatcher";
 
-class TStatusNotifierItem : public QObject, protected QDBusContext {
+class TStatusNotifierItem : public QObject {
   Q_OBJECT
   Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierItem")
   Q_PROPERTY(QString Category READ Category)

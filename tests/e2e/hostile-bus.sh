@@ -131,10 +131,10 @@ start_logged hostless
 check "11: four items registered with the watcher" wait_for 10 four_registered hostless-watcher
 check "11: ... and the icons in the XEmbed tray within 8 s" wait_for 8 four_icons
 names=$(awk '$1 == "registered" {print $2}' "$E2E_TMP/hostless-watcher.out" | sort -u)
-side host client host 600 $names; host=$SIDE_PID
+side host client host 5 $names
 wait_for 5 said host ready
 check "11: a host reads the items: the XEmbed icons leave within 2 s" wait_for 2 has_icon_count "$APP_PID" 0
-kill "$host"; wait "$host" 2>/dev/null
+wait_for 10 said host gone
 check "11: the host ends: the icons are back in the XEmbed tray within 4 s" wait_for 4 four_icons
 end_case "$watcher" "$BUS_PID"
 

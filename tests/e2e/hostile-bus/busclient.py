@@ -15,8 +15,9 @@ replies, answer nothing, or drop what it has just taken.
                                      does not answer). Else it answers as a
                                      panel's watcher does: its introspection,
                                      a host there
-  busclient.py host SECONDS NAME...  a host: reads each item's tooltip and
-                                     stays on the bus SECONDS
+  busclient.py host SECONDS NAME...  a host: registers with the watcher,
+                                     reads each item's tooltip, stays on the
+                                     bus SECONDS and says "gone" as it leaves
   busclient.py squat NAME            own NAME until ended, or wait for it in
                                      the bus's queue; prints ready, queued or
                                      failed
@@ -226,11 +227,21 @@ WATCHER_XML = """<node>
 def watcher(mode, seconds=600):
     bus = Bus()
     bus.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName", "su", (WATCHER, 4))
+    # Hosts that register are watched, and their end told, as KDE's watcher does.
+    bus.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "AddMatch", "s",
+             ("type='signal',sender='org.freedesktop.DBus',member='NameOwnerChanged'",))
     print("ready", flush=True)
-    items = []
+    items, hosts = [], set()
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         msg = bus.read(0.5)
+        if msg and msg["kind"] == "signal" and msg.get("member") == "NameOwnerChanged":
+            name, _, new_owner = (strings(msg) + ["", "", ""])[:3]
+            if name in hosts and not new_owner:
+                hosts.discard(name)
+                bus.send(message(4, bus.next_serial(), "", (), 0, path="/StatusNotifierWatcher", interface=WATCHER,
+                                 member="StatusNotifierHostUnregistered"))
+            continue
         if not msg or msg["kind"] != "call":
             continue
         member = msg.get("member")
@@ -244,11 +255,14 @@ def watcher(mode, seconds=600):
             reply(bus, msg)
             if mode == "good":
                 read_item(bus, service)
-            for name in ("StatusNotifierItemRegistered", "StatusNotifierItemUnregistered")[:1 if mode == "good" else 2]:
+            for name in ("StatusNotifierItemRegistered", "StatusNotifierItemUnregistered")[:2 if mode == "dropper" else 1]:
                 bus.send(message(4, bus.next_serial(), "s", (service,), 0, path="/StatusNotifierWatcher",
                                  interface=WATCHER, member=name))
         elif mode == "silent":
             continue
+        elif member == "RegisterStatusNotifierHost":
+            hosts.add(msg["sender"])
+            reply(bus, msg)
         elif member == "Get":
             # As a panel's watcher: a host is there, so Qt's own tray icon
             # would go to this watcher rather than to the XEmbed tray.
@@ -275,12 +289,14 @@ def read_item(bus, service):
 
 def host(seconds, names):
     bus = Bus()
+    bus.call(WATCHER, "/StatusNotifierWatcher", WATCHER, "RegisterStatusNotifierHost", "s", (bus.name,))
     for name in names:
         read_item(bus, name)
     print("ready", flush=True)
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         bus.read(0.5)
+    print("gone", flush=True)
 
 
 def squat(name, seconds=600):
