@@ -210,8 +210,8 @@ sleep 0.5
 rows=$(ev 't.menuRows()' | tr ';' '\n')
 note "menu rows: $(echo "$rows" | cut -d' ' -f5- | paste -sd '|')"
 first=$(echo "$rows" | head -1 | cut -d' ' -f6-)
-check "its first row shows the icon's figures, greyed" \
-  eval '[ -n "$first" ] && [ "$(echo "$rows" | head -1 | cut -d" " -f5)" = insensitive ] && [[ "$(figures)" == "${first%% *}"* ]]'
+check "its first row shows the icon's figures, not greyed" \
+  eval '[ -n "$first" ] && [ "$(echo "$rows" | head -1 | cut -d" " -f5)" != insensitive ] && [[ "$(figures)" == "${first%% *}"* ]]'
 first_row() { ev 't.menuRows()' | tr ';' '\n' | head -1 | cut -d' ' -f6-; }
 check "the open menu's figures row shows the item's current figures" \
   wait_for 5 eval '[ "$(first_row)" = "$(heading "$ITEM")" ]' || note "row: '$(first_row)', figures: '$(heading "$ITEM")'"

@@ -83,7 +83,7 @@ plasma_menu() {
 menu_shown() { [ -n "$(plasma_menu)" ]; }
 no_menu() { [ -z "$(plasma_menu 1)" ]; }
 # menu_rows "W H X Y": the middle y (from the menu's top) of each row of text,
-# the greyed figures row first; separators are too thin to count
+# the figures row first; separators are too thin to count
 menu_rows() {
   local w h x y; read -r w h x y <<<"$1"
   shoot "$RUN/menu.png"
