@@ -74,7 +74,6 @@ void TDBusMenuExporter::Refresh(bool announce) {
     DBusMenuEntry heading;
     heading.id = kHeadingId;
     heading.label = QString(heading_).replace(u'_', QStringLiteral("__"));  // no mnemonic in figures
-    heading.enabled = false;
     entries.push_back(std::move(heading));
   }
   std::vector<DBusMenuEntry> rows = DBusMenuEntries(menu_);
@@ -140,6 +139,7 @@ uint TDBusMenuExporter::GetLayout(int parentId, int recursionDepth, const QStrin
     return revision_;
   }
   layout.id = parentId;
+  if (onRead_ && !Caller().isEmpty()) onRead_(Caller());
   if (parentId == 0) {
     layout.properties = DBusMenuRootProperties(*names);
     if (recursionDepth != 0) {

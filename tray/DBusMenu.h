@@ -3,9 +3,10 @@
 // draw an item's menu themselves. The layout is flat: the root (id 0) and one
 // row per item or separator of the menu, numbered from 1 in menu order. A
 // heading (the icon's figures, for hosts that show no tooltip) goes above them
-// as a disabled row and a separator; while the menu is withdrawn the heading
-// is the only row, so that no host pops up an empty menu and nothing in it
-// can be clicked.
+// as a row and a separator; it is exported enabled, since some hosts grey a
+// disabled row past reading, and choosing it does nothing. While the menu is
+// withdrawn the heading is the only row, so that no host pops up an empty menu
+// and nothing in it runs.
 //
 // The figures change with every tick, but only an open menu shows them: a new
 // heading goes out (ItemsPropertiesUpdated of its label) only while a host
@@ -23,6 +24,7 @@
 // unknown id or property with an error, and a call asking for more than a
 // menu of a few rows needs is refused, so that the work and the reply stay
 // small whatever is asked.
+#include <functional>
 #include <vector>
 
 #include <QDBusContext>
@@ -69,6 +71,9 @@ class TDBusMenuExporter : public QObject, protected QDBusContext {
   void SetHeading(const QString& text);
   // Whether a host shows the menu now.
   bool Open();
+  // Hears of each caller on the bus that reads the layout: a host about to
+  // show the menu. (Not a signal: those go out on the bus.)
+  void SetOnRead(std::function<void(const QString& caller)> onRead) { onRead_ = std::move(onRead); }
 
   uint Version() const { return 3; }
   QString TextDirection() const { return QStringLiteral("ltr"); }
@@ -113,6 +118,7 @@ class TDBusMenuExporter : public QObject, protected QDBusContext {
   void Handle(int id, const QString& eventId);
 
   framework::TPopupMenu* menu_ = nullptr;
+  std::function<void(const QString&)> onRead_;
   QString heading_;
   std::vector<DBusMenuEntry> entries_;
   std::vector<QMetaObject::Connection> watches_;

@@ -1,9 +1,10 @@
 #include "tray/StatusNotifierItem.h"
 
-#include <set>
+#include <malloc.h>
 
-#include <QCoreApplication>
-#include <QDBusConnectionInterface>
+#include <set>
+#include <utility>
+
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
@@ -13,8 +14,9 @@
 #include <QtEndian>
 
 #include "framework/SafeCall.h"
-#include "tray/SniRegistrationQueue.h"
 #include "framework/TrayPictures.h"
+#include "tray/SniRegistrationQueue.h"
+#include "tray/TrayLog.h"
 
 namespace tray {
 
@@ -83,26 +85,21 @@ const QString kMenuPath = QStringLiteral("/MenuBar");
 const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
 const QString kBus = QStringLiteral("org.freedesktop.DBus");
 const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
-
-QString NewServiceName() {
-  static int count = 0;
-  return QStringLiteral("org.kde.StatusNotifierItem-%1-%2").arg(QCoreApplication::applicationPid()).arg(++count);
-}
+const QString kLocalPath = QStringLiteral("/org/freedesktop/DBus/Local");
+const QString kLocal = QStringLiteral("org.freedesktop.DBus.Local");
+const QString kUnregistered = QStringLiteral("StatusNotifierItemUnregistered");
+const QString kHostUnregistered = QStringLiteral("StatusNotifierHostUnregistered");
 
 unsigned NextRank() {
   static unsigned rank = 0;
   return ++rank;
 }
 
-// RequestName: never wait in a queue for the name, never give it up to one.
-constexpr uint kDoNotQueue = 4;
-constexpr uint kPrimaryOwner = 1;
-constexpr uint kAlreadyOwner = 4;
-// Tries at a fresh name before the connection's own (unique) name is used.
-constexpr int kNameTries = 3;
 constexpr int kFirstRetryMs = 2000;
 constexpr int kLastRetryMs = 60000;
 constexpr int kDropRetryMs = 1000;
+// A flood's queues are freed within moments of its end.
+constexpr int kTrimAfterFloodMs = 2000;
 
 }  // namespace
 
@@ -110,60 +107,103 @@ TStatusNotifierItem::TStatusNotifierItem(QDBusConnection connection, Handlers ha
     : QObject(parent),
       connection_(std::move(connection)),
       handlers_(std::move(handlers)),
-      serviceName_(NewServiceName()),
       menu_(new TDBusMenuExporter(this)),
       watcherWatch_(new QDBusServiceWatcher(QString::fromLatin1(kStatusNotifierWatcher), connection_,
                                             QDBusServiceWatcher::WatchForOwnerChange, this)),
-      retry_(new QTimer(this)) {
+      readerWatch_(new QDBusServiceWatcher(this)),
+      retry_(new QTimer(this)),
+      hostRead_(new QTimer(this)),
+      trim_(new QTimer(this)) {
   RegisterStatusNotifierTypes();
-  connection_.registerObject(kItemPath, this, QDBusConnection::ExportAllContents);
-  connection_.registerObject(kMenuPath, menu_, QDBusConnection::ExportAllContents);
+  readerWatch_->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
   connect(watcherWatch_, &QDBusServiceWatcher::serviceOwnerChanged, this,
           [this](const QString&, const QString&, const QString& newOwner) {
             SetWatcher(newOwner.isEmpty() ? Watcher::Absent : Watcher::Present);
           });
-  connection_.connect(QString::fromLatin1(kStatusNotifierWatcher), kWatcherPath, QString::fromLatin1(kStatusNotifierWatcher),
-                      QStringLiteral("StatusNotifierItemUnregistered"), this, SLOT(ItemUnregistered(QString)));
-  connection_.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
-                      QStringLiteral("Disconnected"), this, SLOT(Disconnected()));
+  connect(readerWatch_, &QDBusServiceWatcher::serviceUnregistered, this, &TStatusNotifierItem::ReaderGone);
+  menu_->SetOnRead([this](const QString& caller) { NoteReader(caller, "the menu"); });
   retry_->setSingleShot(true);
   connect(retry_, &QTimer::timeout, this, [this] { Enqueue(); });
+  hostRead_->setSingleShot(true);
+  hostRead_->setInterval(kHostReadMs);
+  connect(hostRead_, &QTimer::timeout, this, [this] {
+    if (readers_.isEmpty() && Hosted())
+      qCDebug(lcTray) << qUtf8Printable(id_) << "taken by the watcher, but no host read it in" << kHostReadMs << "ms: not drawn";
+    Changed();
+  });
+  trim_->setSingleShot(true);
+  trim_->setInterval(kTrimAfterFloodMs);
+  connect(trim_, &QTimer::timeout, this, [] { malloc_trim(0); });
+  activateGate_.dropsLater = true;
   for (Gate* gate : {&activateGate_, &menuGate_}) {
     gate->timer = new QTimer(this);
     gate->timer->setSingleShot(true);
     gate->timer->setInterval(kActivationGapMs);
-    connect(gate->timer, &QTimer::timeout, this, [gate] {
-      if (!gate->pending) return;
-      auto run = std::move(gate->pending);
-      gate->pending = nullptr;
-      gate->timer->start();
-      run();
-    });
+    connect(gate->timer, &QTimer::timeout, this, [this, gate] { GateClosed(*gate); });
   }
-  AskForWatcher();
+  Attach();
 }
 
 TStatusNotifierItem::~TStatusNotifierItem() {
   SniRegistrationQueue::Instance().Remove(this);
-  if (name_ != Name::None) ReleaseName();
   connection_.unregisterObject(kMenuPath);
   connection_.unregisterObject(kItemPath);
+}
+
+void TStatusNotifierItem::Attach() {
+  calls_ = std::make_unique<QObject>();
+  serviceName_ = connection_.baseService();
+  connected_ = connection_.isConnected();
+  connection_.registerObject(kItemPath, this, QDBusConnection::ExportAllContents);
+  connection_.registerObject(kMenuPath, menu_, QDBusConnection::ExportAllContents);
+  watcherWatch_->setConnection(connection_);
+  readerWatch_->setConnection(connection_);
+  connection_.connect(QString::fromLatin1(kStatusNotifierWatcher), kWatcherPath, QString::fromLatin1(kStatusNotifierWatcher),
+                      kUnregistered, this, SLOT(ItemUnregistered(QString)));
+  connection_.connect(QString::fromLatin1(kStatusNotifierWatcher), kWatcherPath, QString::fromLatin1(kStatusNotifierWatcher),
+                      kHostUnregistered, this, SLOT(HostUnregistered()));
+  connection_.connect(QString(), kLocalPath, kLocal, QStringLiteral("Disconnected"), this, SLOT(Disconnected()));
+  watcher_ = Watcher::Unknown;
+  AskForWatcher();
+}
+
+// Closing the connection is the one way to leave every host: watchers know an
+// item by its connection, and hosts keep what a watcher lists.
+void TStatusNotifierItem::Reconnect() {
+  if (!handlers_.newConnection || !connected_) return;
+  connection_.disconnect(QString::fromLatin1(kStatusNotifierWatcher), kWatcherPath, QString::fromLatin1(kStatusNotifierWatcher),
+                         kUnregistered, this, SLOT(ItemUnregistered(QString)));
+  connection_.disconnect(QString::fromLatin1(kStatusNotifierWatcher), kWatcherPath, QString::fromLatin1(kStatusNotifierWatcher),
+                         kHostUnregistered, this, SLOT(HostUnregistered()));
+  connection_.disconnect(QString(), kLocalPath, kLocal, QStringLiteral("Disconnected"), this, SLOT(Disconnected()));
+  connection_.unregisterObject(kMenuPath);
+  connection_.unregisterObject(kItemPath);
+  calls_.reset();
+  hostReadPictures_ = false;
+  readers_.clear();
+  readerWatch_->setWatchedServices({});
+  hostRead_->stop();
+  const QString was = serviceName_;
+  connection_ = handlers_.newConnection();
+  Attach();
+  qCDebug(lcTray) << qUtf8Printable(id_) << "hidden: left the bus as" << was << "- back as" << serviceName_ << "when shown";
 }
 
 QDBusPendingCallWatcher* TStatusNotifierItem::Call(const QString& service, const QString& path, const QString& interface,
                                                    const QString& method, const QVariantList& args) {
   QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, method);
   call.setArguments(args);
-  auto* answer = new QDBusPendingCallWatcher(connection_.asyncCall(call, kCallTimeoutMs), this);
+  auto* answer = new QDBusPendingCallWatcher(connection_.asyncCall(call, kCallTimeoutMs), calls_.get());
   connect(answer, &QDBusPendingCallWatcher::finished, answer, &QObject::deleteLater);
   return answer;
 }
 
 bool TStatusNotifierItem::Settling() const {
   if (!shown_ || !connected_) return false;
-  if (watcher_ == Watcher::Unknown || name_ == Name::Requesting) return true;
-  return watcher_ == Watcher::Present && (state_ == State::Queued || state_ == State::Pending) &&
-         !SniRegistrationQueue::Instance().WatcherFailing();
+  if (watcher_ == Watcher::Unknown) return true;
+  if (watcher_ != Watcher::Present) return false;
+  if (state_ == State::Accepted) return !Drawn() && hostRead_->isActive();
+  return (state_ == State::Queued || state_ == State::Pending) && !SniRegistrationQueue::Instance().WatcherFailing();
 }
 
 void TStatusNotifierItem::AskForWatcher() {
@@ -178,18 +218,94 @@ void TStatusNotifierItem::AskForWatcher() {
 
 void TStatusNotifierItem::SetWatcher(Watcher watcher) {
   const bool appeared = watcher == Watcher::Present;
+  qCDebug(lcTray) << qUtf8Printable(id_) << "watcher" << (appeared ? "found" : watcher == Watcher::Absent ? "absent" : "unanswered");
   watcher_ = watcher;
   drops_ = 0;
   retryMs_ = 0;
   retry_->stop();
+  hostRead_->stop();
+  hostReadPictures_ = false;  // another desktop, maybe: its hosts read anew
   SniRegistrationQueue::Instance().WatcherChanged();
   if (appeared) {
-    if (shown_ && name_ == Name::Owned) Enqueue();
+    if (shown_) Enqueue();
   } else {
     SniRegistrationQueue::Instance().Remove(this);
     ++attempt_;
     state_ = State::Idle;
   }
+  Changed();
+}
+
+// What counts as a host drawing the item: a read of its pictures, tooltip or
+// menu over the bus. Watchers that draw nothing (GNOME Flashback's, kded5's)
+// read none of these. Qt does not say who reads a property, so that evidence
+// lasts until the watcher says a host went (KDE's, where watcher and host are
+// apart), drops the item, or goes itself (the XFCE, LXQt, GNOME and Wayland
+// panels, watcher and host in one); a reader of the menu is known by name and
+// counts while it is on the bus. Only a flag and at most kMaxReaders names
+// are kept, so a flood of reads costs a lookup each; a caller already gone
+// when its read is handled is dropped by the check after the watch is set.
+SniPixmapList TStatusNotifierItem::ServeIconPixmap() {
+  HostRead("IconPixmap");
+  return pixmaps_;
+}
+
+SniToolTip TStatusNotifierItem::ServeToolTip() {
+  HostRead("ToolTip");
+  return ToolTip();
+}
+
+void TStatusNotifierItem::HostRead(const char* what) {
+  SniRegistrationQueue::Instance().Read(this);
+  if (hostReadPictures_) return;
+  const bool was = Drawn();
+  hostReadPictures_ = true;
+  qCDebug(lcTray) << qUtf8Printable(id_) << "read by a host (" << what << ")" << (Hosted() ? "- drawn" : "");
+  if (!was && Drawn()) {
+    hostRead_->stop();
+    Changed();
+  }
+}
+
+void TStatusNotifierItem::ForgetHosts(const char* why) {
+  if (!hostReadPictures_) return;
+  hostReadPictures_ = false;
+  if (!Hosted()) return;
+  qCDebug(lcTray) << qUtf8Printable(id_) << why << "- waiting" << kHostReadMs << "ms for a host to read it again";
+  // Hosts that are still there read again when told of a change.
+  emit NewIcon();
+  emit NewToolTip();
+  hostRead_->start();
+  Changed();
+}
+
+void TStatusNotifierItem::HostUnregistered() { ForgetHosts("a host left the watcher"); }
+
+void TStatusNotifierItem::NoteReader(const QString& caller, const char* what) {
+  if (caller.isEmpty() || caller == serviceName_) return;
+  SniRegistrationQueue::Instance().Read(this);
+  if (readers_.contains(caller) || readers_.size() >= kMaxReaders) return;
+  const bool first = !Drawn();
+  readers_.insert(caller);
+  readerWatch_->addWatchedService(caller);
+  qCDebug(lcTray).noquote() << qUtf8Printable(id_) << "read by host" << caller << "(" << what << ")" << (Hosted() ? "- drawn" : "");
+  connect(Call(kBus, kBusPath, kBus, QStringLiteral("NameHasOwner"), {caller}), &QDBusPendingCallWatcher::finished, this,
+          [this, caller](QDBusPendingCallWatcher* done) {
+            if (done->reply().type() == QDBusMessage::ReplyMessage && !done->reply().arguments().value(0).toBool())
+              ReaderGone(caller);
+          });
+  if (first && Drawn()) {
+    hostRead_->stop();
+    Changed();
+  }
+}
+
+void TStatusNotifierItem::ReaderGone(const QString& caller) {
+  if (!readers_.remove(caller)) return;
+  readerWatch_->removeWatchedService(caller);
+  qCDebug(lcTray).noquote() << qUtf8Printable(id_) << "host" << caller << "left the bus" << (Drawn() ? "" : "- drawn nowhere");
+  if (Drawn()) return;
+  if (Hosted()) hostRead_->start();  // another host may yet read it
   Changed();
 }
 
@@ -222,9 +338,9 @@ void TStatusNotifierItem::SetIcon(const QIcon& icon) {
   if (shown_) emit NewIcon();
 }
 
-SniPixmapList TStatusNotifierItem::IconPixmap() const {
-  SniRegistrationQueue::Instance().Read(this);
-  return pixmaps_;
+SniToolTip TStatusNotifierItem::ToolTip() const {
+  if (toolTip_.isEmpty()) return {{}, {}, title_, {}};
+  return {{}, {}, toolTip_, title_};
 }
 
 void TStatusNotifierItem::SetToolTip(const QString& text) {
@@ -241,55 +357,19 @@ void TStatusNotifierItem::SetShown(bool shown) {
     rank_ = NextRank();
     drops_ = 0;
     retryMs_ = 0;
-    RequestName();
+    Enqueue();
   } else {
     SniRegistrationQueue::Instance().Remove(this);
     retry_->stop();
     ++attempt_;
     state_ = State::Idle;
-    if (name_ != Name::None) ReleaseName();
+    Reconnect();
   }
   Changed();
 }
 
-// A name someone else holds (or queues for) is left to them: the next one is
-// tried, and at last the connection's own name, which nobody else can have.
-void TStatusNotifierItem::RequestName() {
-  if (serviceName_.startsWith(QLatin1Char(':'))) {
-    name_ = Name::Owned;
-    return Enqueue();
-  }
-  name_ = Name::Requesting;
-  const unsigned attempt = ++nameAttempt_;
-  connect(Call(kBus, kBusPath, kBus, QStringLiteral("RequestName"), {serviceName_, kDoNotQueue}), &QDBusPendingCallWatcher::finished,
-          this, [this, attempt](QDBusPendingCallWatcher* done) {
-            if (attempt != nameAttempt_) return;
-            const QDBusMessage reply = done->reply();
-            if (reply.type() != QDBusMessage::ReplyMessage) {
-              name_ = Name::None;  // no answer: the bus is of no use now
-              return Changed();
-            }
-            const uint result = reply.arguments().value(0).toUInt();
-            if (result != kPrimaryOwner && result != kAlreadyOwner) {
-              serviceName_ = ++nameTries_ < kNameTries ? NewServiceName() : connection_.baseService();
-              return RequestName();
-            }
-            name_ = Name::Owned;
-            if (!shown_) return ReleaseName();
-            Enqueue();
-            Changed();
-          });
-}
-
-void TStatusNotifierItem::ReleaseName() {
-  ++nameAttempt_;
-  if (name_ == Name::Owned && !serviceName_.startsWith(QLatin1Char(':')))
-    Call(kBus, kBusPath, kBus, QStringLiteral("ReleaseName"), {serviceName_});
-  name_ = Name::None;
-}
-
 void TStatusNotifierItem::Enqueue() {
-  if (!shown_ || !connected_ || name_ != Name::Owned || watcher_ != Watcher::Present) return;
+  if (!shown_ || !connected_ || watcher_ != Watcher::Present) return;
   ++attempt_;
   state_ = State::Queued;
   SniRegistrationQueue::Instance().Enqueue(this, rank_, [this] { SendRegistration(); }, [this] { Changed(); });
@@ -303,9 +383,12 @@ void TStatusNotifierItem::SendRegistration() {
           &QDBusPendingCallWatcher::finished, this, [this, attempt](QDBusPendingCallWatcher* done) {
             if (attempt != attempt_) return;
             const bool accepted = !done->isError();
+            qCDebug(lcTray).noquote() << qUtf8Printable(id_) << "registration as" << serviceName_
+                                      << (accepted ? "accepted" : "refused: " + done->error().message());
             SniRegistrationQueue::Instance().Done(this, accepted);
             if (accepted) {
               retryMs_ = 0;
+              if (!HostSeen()) hostRead_->start();
               SetState(State::Accepted);
             } else {
               SetState(State::Refused);
@@ -332,8 +415,11 @@ void TStatusNotifierItem::RetryLater(int delayMs) {
 // watcher that keeps dropping it leaves it to the XEmbed tray.
 void TStatusNotifierItem::ItemUnregistered(const QString& item) {
   const QString name = item.section(QLatin1Char('@'), 0, 0).section(QLatin1Char('/'), 0, 0);
-  if (name != serviceName_ && name != connection_.baseService()) return;
+  if (name != serviceName_) return;
   if (!shown_ || state_ != State::Accepted) return;
+  qCDebug(lcTray) << qUtf8Printable(id_) << "dropped by the watcher" << (drops_ < kDropsAnswered ? "- registers again" : "- left to XEmbed");
+  hostRead_->stop();
+  hostReadPictures_ = false;
   SetState(State::Refused);
   if (drops_ >= kDropsAnswered) return;
   ++drops_;
@@ -343,9 +429,11 @@ void TStatusNotifierItem::ItemUnregistered(const QString& item) {
 // The bus went away: no host can reach the item again through it.
 void TStatusNotifierItem::Disconnected() {
   if (!connected_) return;
+  qCDebug(lcTray) << qUtf8Printable(id_) << "the session bus went away";
   connected_ = false;
   SniRegistrationQueue::Instance().Remove(this);
   retry_->stop();
+  hostRead_->stop();
   Changed();
 }
 
@@ -355,17 +443,39 @@ void TStatusNotifierItem::Changed() {
 
 void TStatusNotifierItem::Pass(Gate& gate, std::function<void()> run) {
   if (gate.timer->isActive()) {
-    gate.pending = std::move(run);
+    if (gate.dropsLater) ++gate.dropped;
+    else gate.pending = std::move(run);
     return;
   }
   gate.timer->start();
   QTimer::singleShot(0, this, std::move(run));
 }
 
+void TStatusNotifierItem::GateClosed(Gate& gate) {
+  if (gate.dropped) {
+    qCDebug(lcTray) << qUtf8Printable(id_) << "dropped" << gate.dropped << "activations of one burst";
+    // A flood leaves its queued calls' memory in the allocator's arenas,
+    // free but kept from the system; it goes back once the flood is over.
+    if (gate.dropped >= kFloodCalls) trim_->start();
+    gate.dropped = 0;
+  }
+  if (!gate.pending) return;
+  auto run = std::move(gate.pending);
+  gate.pending = nullptr;
+  gate.timer->start();
+  run();
+}
+
 // The host's calls are answered at once; what they start runs next, so that a
-// modal window it opens does not hold the host's call.
+// modal window it opens does not hold the host's call. A token the host sent
+// before goes with the activation that runs, and is dropped with one dropped.
 void TStatusNotifierItem::Activate(int, int) {
-  Pass(activateGate_, [this] {
+  const bool passes = !activateGate_.timer->isActive();
+  QString token = std::exchange(token_, QString());
+  if (!passes && !token.isEmpty()) qCDebug(lcTray) << qUtf8Printable(id_) << "activation token dropped with its activation";
+  Pass(activateGate_, [this, token = std::move(token)] {
+    qCDebug(lcTray) << qUtf8Printable(id_) << "activated" << (token.isEmpty() ? "without a token" : "with the host's token");
+    if (!token.isEmpty() && handlers_.activationToken) handlers_.activationToken(token);
     if (handlers_.activate) framework::SafeCall(handlers_.activate);
   });
 }
@@ -378,6 +488,9 @@ void TStatusNotifierItem::ContextMenu(int x, int y) {
 
 void TStatusNotifierItem::SecondaryActivate(int, int) {}
 void TStatusNotifierItem::Scroll(int, const QString&) {}
-void TStatusNotifierItem::ProvideXdgActivationToken(const QString&) {}
+
+void TStatusNotifierItem::ProvideXdgActivationToken(const QString& token) {
+  if (token.size() <= kMaxTokenLength) token_ = token;
+}
 
 }  // namespace tray

@@ -5,6 +5,7 @@
 #include <QDBusError>
 
 #include "framework/Menus.h"
+#include "tray/ActivationToken.h"
 #include "tray/StatusNotifierItem.h"
 #include "tray/TrayLog.h"
 #include "tray/XEmbedTrayIcon.h"
@@ -43,6 +44,13 @@ TRxTrayIcon::TRxTrayIcon(framework::TComponent* owner) : framework::TComponent(o
     handlers.activate = [this] { DoubleClick(); };
     handlers.contextMenu = [this](const QPoint& pos) { ContextClick(pos.isNull() ? QCursor::pos() : pos); };
     handlers.stateChanged = [this] { SniStateChanged(); };
+    handlers.newConnection = [this] {
+      QDBusConnection::disconnectFromBus(busName_);
+      QDBusConnection next = OwnSessionConnection();
+      busName_ = next.name();
+      return next;
+    };
+    handlers.activationToken = [](const QString& token) { HandOnActivationToken(token); };
     sni_ = std::make_unique<TStatusNotifierItem>(bus, std::move(handlers));
   }
   if (XEmbedPossible()) {
@@ -62,13 +70,13 @@ TRxTrayIcon::~TRxTrayIcon() {
   if (!busName_.isEmpty()) QDBusConnection::disconnectFromBus(busName_);
 }
 
-// A watcher that vanishes from a hosted item is given a moment to come back (a
-// panel restarting) before the XEmbed tray takes the icon.
+// A host that stops drawing the item (its panel restarting, its watcher
+// gone) is given a moment to come back before the XEmbed tray takes the icon.
 void TRxTrayIcon::SniStateChanged() {
-  const bool hosted = sni_->Hosted();
-  if (hosted || !sni_->Connected()) watcherGrace_.stop();
-  else if (wasHosted_ && !sni_->WatcherPresent()) watcherGrace_.start();
-  wasHosted_ = hosted;
+  const bool drawn = sni_->Drawn();
+  if (drawn || !sni_->Connected()) watcherGrace_.stop();
+  else if (wasDrawn_) watcherGrace_.start();
+  wasDrawn_ = drawn;
   UpdateVisibility();
 }
 void TRxTrayIcon::SetActive(bool active) {
@@ -115,9 +123,10 @@ void TRxTrayIcon::UpdateVisibility() {
   if (show && shownRank_ == 0) shownRank_ = NextShownRank();
   if (!show) shownRank_ = 0;
   if (sni_) sni_->SetShown(show);
-  // While a watcher hosts the item, is about to, or has just gone, the XEmbed
-  // icon stays away; where XEmbed cannot exist the item waits for a watcher.
-  const bool viaDBus = sni_ && sni_->Connected() && (sni_->Hosted() || sni_->Settling() || watcherGrace_.isActive());
+  // While a host draws the item, is about to, or has just stopped, the XEmbed
+  // icon stays away; a watcher that takes the item is not enough (nothing may
+  // draw for it). Where XEmbed cannot exist the item waits for a host.
+  const bool viaDBus = sni_ && sni_->Connected() && (sni_->Drawn() || sni_->Settling() || watcherGrace_.isActive());
   if (xembed_) xembed_->SetShown(show && !viaDBus, shownRank_);
   const Tray now = !show ? Tray::None : viaDBus ? Tray::DBus : xembed_ ? Tray::XEmbed : Tray::None;
   if (now != tray_) {
@@ -126,7 +135,8 @@ void TRxTrayIcon::UpdateVisibility() {
                                                : now == Tray::XEmbed ? "goes to the XEmbed tray"
                                                                      : "is in no tray")
                               << "(shown" << show << "bus" << (sni_ != nullptr) << "connected"
-                              << (sni_ && sni_->Connected()) << "hosted" << (sni_ && sni_->Hosted()) << "settling"
+                              << (sni_ && sni_->Connected()) << "hosted" << (sni_ && sni_->Hosted()) << "drawn"
+                              << (sni_ && sni_->Drawn()) << "settling"
                               << (sni_ && sni_->Settling()) << "watcher grace" << watcherGrace_.isActive()
                               << "X11" << (xembed_ != nullptr) << ")";
   }

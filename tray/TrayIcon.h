@@ -4,12 +4,13 @@
 // the menu's default item when there is one, the icon's own handler otherwise.
 //
 // It goes to whichever tray the desktop has, and follows it while running: a
-// StatusNotifierItem over D-Bus while a watcher takes it (the host's primary
+// StatusNotifierItem over D-Bus while a host draws it (the host's primary
 // action is the double-click there, and the menu is exported for hosts that
 // draw it), else an XEmbed icon of our own (XEmbedTrayIcon.h, X11 only, so a
 // silent bus cannot hold it up): when there is no watcher, when it refuses or
-// drops the item or does not answer, and when the bus goes away. On Wayland,
-// which has no XEmbed, the item waits for a watcher.
+// drops the item or does not answer, when it takes the item but no host reads
+// it, and when the bus goes away. On Wayland, which has no XEmbed, the item
+// waits for a host.
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,7 +35,7 @@ class TRxTrayIcon : public framework::TComponent {
  public:
   // The tray shows this much of a hint.
   static constexpr int kMaxHintLength = 63;
-  // How long a vanished watcher is waited for before the XEmbed tray is used:
+  // How long a vanished host is waited for before the XEmbed tray is used:
   // a panel that restarts is back well within it.
   static constexpr int kWatcherGraceMs = 1000;
 
@@ -80,7 +81,7 @@ class TRxTrayIcon : public framework::TComponent {
   std::unique_ptr<TStatusNotifierItem> sni_;  // none without a session bus
   std::unique_ptr<TXEmbedTrayIcon> xembed_;   // none where X11 is not spoken
   QTimer watcherGrace_;
-  bool wasHosted_ = false;
+  bool wasDrawn_ = false;
   bool active_ = true;
   QIcon icon_;
   std::string hint_;

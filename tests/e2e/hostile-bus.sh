@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The program against a hostile or broken session bus, in a real X server with
 # an XEmbed tray (icewm): a watcher that answers nothing, answers all but the
-# registration, or drops each item (each otherwise answering as a panel's
-# watcher does, with a host registered: where Qt's own tray icon would go to
-# the bus rather than to the XEmbed tray); names taken before the start; a bus address
-# that leads nowhere; the bus killed while running; floods of calls, replies
-# read or not; oversized and odd menu calls. Measured: tick timing (the log's
-# lines, one a second at least), answers to a well-behaved caller, resident
-# memory, and where the icons are.
+# registration, drops each item, or takes them with no host drawing them
+# (each otherwise answering as a panel's watcher does, with a host registered:
+# where Qt's own tray icon would go to the bus rather than to the XEmbed
+# tray); a process after the items' names; a bus address that leads nowhere;
+# the bus killed while running; floods of calls, replies read or not;
+# oversized and odd menu calls. Measured: tick timing (the log's lines, one a
+# second at least), answers to a well-behaved caller, resident memory, and
+# where the icons are.
 # Usage: tests/e2e/hostile-bus.sh path/to/lumitrax
 here=$(cd "$(dirname "$0")" && pwd)
 PROGRAM=$(readlink -f "${1:?usage: hostile-bus.sh path/to/lumitrax}")
@@ -57,7 +58,8 @@ ticks_every_second() {
   [ -z "$missing" ] || { note "no tick in:$missing"; return 1; }
 }
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
-item_name() { echo "org.kde.StatusNotifierItem-$1-$2"; }
+# item_name WATCHER N: the name of the Nth item that came to the stand-in watcher WATCHER
+item_name() { awk '$1 == "registered" || $1 == "asked" {print $2}' "$E2E_TMP/$1.out" | sed -n "$2p"; }
 four_icons() { has_icon_count "$APP_PID" 4; }
 ends_on_sigterm() {
   kill -TERM "$APP_PID" 2>/dev/null
@@ -94,7 +96,7 @@ check "6: the icons are in the XEmbed tray within 8 s" wait_for 8 four_icons
 # Past the bus's own 25-s time-out, where a call without its own limit ends.
 while (($(date +%s) < START + 30)); do sleep 0.5; done
 check "6: ticks on time with a silent watcher, 30 s" ticks_every_second "$DIR/ticks.log" "$START" "$(date +%s)"
-check "6: a host's GetLayout answered within 1 s" quick_answer 1000 "$(item_name "$APP_PID" 1)" /MenuBar com.canonical.dbusmenu GetLayout iias '[0, -1, []]'
+check "6: a host's GetLayout answered within 1 s" quick_answer 1000 "$(item_name silent-watcher 1)" /MenuBar com.canonical.dbusmenu GetLayout iias '[0, -1, []]'
 check "6: SIGTERM ends it" ends_on_sigterm 5
 end_case "$watcher" "$BUS_PID"
 
@@ -118,23 +120,37 @@ settled_in_xembed() { four_icons_for 3; }
 check "10: the icons end up in the XEmbed tray for good" wait_for 30 settled_in_xembed
 end_case "$watcher" "$BUS_PID"
 
-echo "# 9: item names taken before the start"
-own_bus squat
-mkfifo "$E2E_TMP/go"
-dir=$(new_instance squat $'[Icons]\r\nIconCPU=1\r\nIconRAM=1\r\nIconSwap=1\r\nIconRes=1\r\n[System]\r\nShowSomeNiceMessages=0\r\n')
-bash -c 'read -r _ <"$1"; exec "$2"' _ "$E2E_TMP/go" "$dir/lumitrax" >"$dir/stdout.log" 2>"$dir/stderr.log" &
-APP_PID=$!
-E2E_PIDS+=("$APP_PID")
-squatters=()
-for n in 1 2 3 4; do side "squat$n" client squat "$(item_name "$APP_PID" "$n")"; squatters+=("$SIDE_PID"); done
-wait_for 5 said squat4 ready
-side good-watcher client watcher good; watcher=$SIDE_PID
-wait_for 5 said good-watcher ready
-echo go >"$E2E_TMP/go"
 # four_registered NAME: the stand-in watcher NAME has taken four items.
 four_registered() { [ "$(grep -c '^registered' "$E2E_TMP/$1.out")" -ge 4 ]; }
+
+echo "# 11: a watcher that takes the items, with no host to draw them (kded5, GNOME Flashback)"
+own_bus hostless
+side hostless-watcher client watcher hostless; watcher=$SIDE_PID
+wait_for 5 said hostless-watcher ready
+start_logged hostless
+check "11: four items registered with the watcher" wait_for 10 four_registered hostless-watcher
+check "11: ... and the icons in the XEmbed tray within 8 s" wait_for 8 four_icons
+names=$(awk '$1 == "registered" {print $2}' "$E2E_TMP/hostless-watcher.out" | sort -u)
+side host client host 5 $names
+wait_for 5 said host ready
+check "11: a host reads the items: the XEmbed icons leave within 2 s" wait_for 2 has_icon_count "$APP_PID" 0
+wait_for 10 said host gone
+check "11: the host ends: the icons are back in the XEmbed tray within 4 s" wait_for 4 four_icons
+end_case "$watcher" "$BUS_PID"
+
+echo "# 9: a process after the items' names"
+own_bus squat
+side good-watcher client watcher good; watcher=$SIDE_PID
+wait_for 5 said good-watcher ready
+start_logged squat
 check "9: four items registered with the watcher" wait_for 10 four_registered good-watcher
-check "9: none under a name another process holds" bash -c '! grep -q "StatusNotifierItem-$1-[1-4]\$" "$2"' _ "$APP_PID" "$E2E_TMP/good-watcher.out"
+squatters=()
+for n in 1 2 3 4; do side "squat$n" client squat "$(item_name good-watcher "$n")"; squatters+=("$SIDE_PID"); done
+# squatters_say PATTERN: every squatter said it
+squatters_say() { local n; for n in 1 2 3 4; do said "squat$n" "$1" || return 1; done; }
+wait_for 5 squatters_say .
+check "9: no item's name can be taken or waited for" squatters_say ^failed
+check "9: the watcher lists four items, no more" test "$(grep -c '^registered' "$E2E_TMP/good-watcher.out")" -eq 4
 end_case "$watcher" "${squatters[@]}" "$BUS_PID"
 
 echo "# 7: a bus address that leads nowhere"
@@ -176,7 +192,7 @@ side flood-watcher client watcher good; watcher=$SIDE_PID
 wait_for 5 said flood-watcher ready
 start_logged flood
 wait_for 10 four_registered flood-watcher
-ITEM=$(item_name "$APP_PID" 1)
+ITEM=$(item_name flood-watcher 1)
 for args in '[0, "label"]' '[99, "label"]' '[3, "icon-name"]'; do
   check "1: GetProperty $args answered within 100 ms" quick_answer 100 "$ITEM" /MenuBar com.canonical.dbusmenu GetProperty is "$args"
 done
@@ -194,20 +210,31 @@ check "2/3: ticks on time meanwhile" ticks_every_second "$DIR/ticks.log" "$from"
 check "3: the item is still on the bus" quick_answer 1000 "$ITEM" /StatusNotifierItem org.freedesktop.DBus.Peer Ping "" '[]'
 check "3: resident memory grew less than 10 MB ($before -> $(rss_kb "$APP_PID") kB)" test $(($(rss_kb "$APP_PID") - before)) -lt 10240
 
+# The first activation opens the settings window, and what that takes stays:
+# it is opened before, so that the floods' figures are the floods' own.
+client call "$ITEM" /StatusNotifierItem org.kde.StatusNotifierItem Activate ii '[0, 0]' >/dev/null
+wait_for 5 has_client_window "$APP_PID"
+sleep 2
 for mode in noread read; do
+  # The unanswered flood as long as a real one was measured: 300,000 calls in 30 s.
+  seconds=10; [ "$mode" = noread ] && seconds=30
   before=$(rss_kb "$APP_PID")
   from=$(date +%s)
-  side "flood-$mode" client flood "$ITEM" 10 10000 "$mode"; flooder=$SIDE_PID
+  side "flood-$mode" client flood "$ITEM" "$seconds" 10000 "$mode"; flooder=$SIDE_PID
   side "probe-$mode" client probe "$ITEM" 9
   probe=$SIDE_PID
   wait_for 30 process_gone "$probe"
-  wait_for 30 process_gone "$flooder"
+  wait_for 40 process_gone "$flooder"
   worst=$(cat "$E2E_TMP/probe-$mode.out")
   note "flood ($mode): $(cat "$E2E_TMP/flood-$mode.out") calls, slowest GetLayout $worst ms"
   check "4: a host's GetLayout answered within 1 s during a flood, replies $mode" test "$worst" -ge 0 -a "$worst" -lt 1000
   check "4: ticks on time during the flood ($mode)" ticks_every_second "$DIR/ticks.log" "$from" "$(date +%s)"
   sleep 2
   check "4: resident memory grew less than 10 MB ($mode: $before -> $(rss_kb "$APP_PID") kB)" test $(($(rss_kb "$APP_PID") - before)) -lt 10240
+  # What the flood took is given back once it is over.
+  back() { (($(rss_kb "$APP_PID") - before < 2048)); }
+  wait_for 10 back
+  check "4: resident memory back within 2 MB after the flood ($mode: $before -> $(rss_kb "$APP_PID") kB)" back
 done
 # The flood opened the settings window; nothing of it may be left.
 check "5: the settings window is open and shown after the flood" wait_for 5 has_client_window "$APP_PID"

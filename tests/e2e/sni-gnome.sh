@@ -181,7 +181,7 @@ ev 't.key("Return")' >/dev/null
 check "OK closes it" wait_for 15 no_app_window
 
 # --- GNOME's menu, drawn from the exported one -----------------------------------------
-figures() { item_prop "$ITEM" ToolTip | sed -n "s/^('', @a(iiay) \[\], '[^']*', '\(.*\)')$/\1/p"; }
+figures() { item_prop "$ITEM" ToolTip | sed -n "s/^('', @a(iiay) \[\], '\(.*\)', '[^']*')$/\1/p"; }  # the title
 check "the menu is given back once the window closed" wait_for 10 eval '[[ "$(menu_labels "$ITEM")" == *"|"* ]]'
 
 # No menu open: new figures send no menu signal (watched until some item's
@@ -210,8 +210,8 @@ sleep 0.5
 rows=$(ev 't.menuRows()' | tr ';' '\n')
 note "menu rows: $(echo "$rows" | cut -d' ' -f5- | paste -sd '|')"
 first=$(echo "$rows" | head -1 | cut -d' ' -f6-)
-check "its first row shows the icon's figures, greyed" \
-  eval '[ -n "$first" ] && [ "$(echo "$rows" | head -1 | cut -d" " -f5)" = insensitive ] && [[ "$(figures)" == "${first%% *}"* ]]'
+check "its first row shows the icon's figures, not greyed" \
+  eval '[ -n "$first" ] && [ "$(echo "$rows" | head -1 | cut -d" " -f5)" != insensitive ] && [[ "$(figures)" == "${first%% *}"* ]]'
 first_row() { ev 't.menuRows()' | tr ';' '\n' | head -1 | cut -d' ' -f6-; }
 check "the open menu's figures row shows the item's current figures" \
   wait_for 5 eval '[ "$(first_row)" = "$(heading "$ITEM")" ]' || note "row: '$(first_row)', figures: '$(heading "$ITEM")'"

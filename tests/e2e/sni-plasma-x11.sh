@@ -83,7 +83,7 @@ plasma_menu() {
 menu_shown() { [ -n "$(plasma_menu)" ]; }
 no_menu() { [ -z "$(plasma_menu 1)" ]; }
 # menu_rows "W H X Y": the middle y (from the menu's top) of each row of text,
-# the greyed figures row first; separators are too thin to count
+# the figures row first; separators are too thin to count
 menu_rows() {
   local w h x y; read -r w h x y <<<"$1"
   shoot "$RUN/menu.png"
@@ -117,13 +117,14 @@ shoot "$RUN/desktop.png"
 convert "$RUN/desktop.png" -crop "182x$((SCREEN_H - PANEL_TOP))+$((${ICONS[0]%% *} - 50))+$PANEL_TOP" +repage "$RUN/plasma-tray.png"
 convert "$RUN/plasma-tray.png" -scale 300% "$RUN/plasma-tray-x3.png"
 
-# the tooltip: Plasma shows its title in bold and the description below
+# the tooltip: Plasma shows its title (the figures, which some hosts show
+# alone) in bold and the description (the part's name) below
 ITEM=$(item_names | head -1)
 tip=$(tooltip_fields "$ITEM")
 title=$(item_prop "$ITEM" Title | tr -d "'")
-check_eq "the tooltip's title is the item's title" "$title" "${tip%%|*}"
+check_eq "the tooltip's description is the item's title" "$title" "${tip#*|}"
 check "... which names the program" grep -q Lumitrax <<<"$title"
-check "... and the figures are its description" test -n "${tip#*|}"
+check "... and the figures are its title" grep -q % <<<"${tip%%|*}"
 away
 xdotool mousemove "$IX" "$IY"
 check "resting on an icon shows Plasma's tooltip" wait_for 10 eval \

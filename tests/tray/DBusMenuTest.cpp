@@ -122,7 +122,8 @@ TEST_F(DBusMenuTest, ExportsTheFiguresAboveTheTrayMenu) {
   EXPECT_EQ(Labels(layout), (QStringList{"RAM__Test: 25 % frei", "separator", "_Einstellungen", "_Info über ...", "separator", "_Beenden"}))
       << "an underscore of the figures is no mnemonic";
   ASSERT_EQ(layout.children.size(), 6);
-  EXPECT_FALSE(layout.children[0].properties.value(QStringLiteral("enabled")).toBool());
+  EXPECT_TRUE(layout.children[0].properties.value(QStringLiteral("enabled"), true).toBool())
+      << "a disabled row is greyed past reading by some hosts";
   EXPECT_EQ(layout.properties.value(QStringLiteral("children-display")).toString(), "submenu");
   EXPECT_EQ(menu_->Native()->actions().size(), 4) << "the program's own popup stays the tray menu";
 
@@ -234,7 +235,7 @@ TEST_F(DBusMenuTest, WithdrawnLeavesOnlyTheFiguresAndRunsNothing) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return heard_.layoutUpdated == 1; }, 1000)) << "hosts hear of it at once";
   const tray::DBusMenuLayoutItem layout = Layout();
   EXPECT_EQ(Labels(layout), QStringList{"RAM__Test: 25 % frei"});
-  EXPECT_FALSE(layout.children.value(0).properties.value(QStringLiteral("enabled"), true).toBool());
+  Event(layout.children.value(0).id, QStringLiteral("clicked"));
   EXPECT_EQ(Event(shutdown, QStringLiteral("clicked")).errorName(), "com.canonical.dbusmenu.UnknownId");
   QTest::qWait(100);
   EXPECT_TRUE(ran_.empty());

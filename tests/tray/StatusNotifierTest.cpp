@@ -6,6 +6,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QDBusReply>
 #include <QMenu>
 #include <QTest>
 #include <QElapsedTimer>
@@ -58,6 +59,7 @@ class FakeWatcher : public QObject, protected QDBusContext {
 
  signals:
   void StatusNotifierItemUnregistered(const QString& item);
+  void StatusNotifierHostUnregistered();
 };
 
 // Counts the signals one item sends, as a host hears them.
@@ -101,8 +103,17 @@ class StatusNotifierTest : public testing::Test {
     ASSERT_TRUE(watcherBus_.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
   }
   void StopWatcher() { watcherBus_.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher")); }
+  // An item as the program makes it: each hide closes its connection.
   void MakeItem() {
-    item_ = std::make_unique<tray::TStatusNotifierItem>(Connect("item"), handlers_);
+    QDBusConnection first = Connect("item");
+    itemBus_ = first.name();
+    handlers_.newConnection = [this] {
+      QDBusConnection::disconnectFromBus(itemBus_);
+      QDBusConnection next = Connect("item");
+      itemBus_ = next.name();
+      return next;
+    };
+    item_ = std::make_unique<tray::TStatusNotifierItem>(first, handlers_);
     item_->SetIdentity(QStringLiteral("lumitrax-ram"), QStringLiteral("Hauptspeicher – Lumitrax"));
   }
   QString Owner(const QString& name) { return host_.interface()->serviceOwner(name).value(); }
@@ -149,6 +160,7 @@ class StatusNotifierTest : public testing::Test {
   PrivateBus bus_;
   QDBusConnection host_{QString()};
   QDBusConnection watcherBus_{QString()};
+  QString itemBus_;
   FakeWatcher watcher_;
   tray::TStatusNotifierItem::Handlers handlers_;
   std::unique_ptr<tray::TStatusNotifierItem> item_;
@@ -169,8 +181,9 @@ TEST_F(StatusNotifierTest, RegistersWithTheWatcherAndAgainWhenAWatcherComesBack)
   EXPECT_TRUE(QTest::qWaitFor([&] { return watcher_.registered.size() == 2 && item_->Hosted(); }, 1000))
       << "registered again within a second";
 
+  const QString shownAs = item_->ServiceName();
   item_->SetShown(false);  // switched off: the name goes, and with it the item from every host
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !host_.interface()->isServiceRegistered(item_->ServiceName()); }, 1000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !host_.interface()->isServiceRegistered(shownAs); }, 1000));
   EXPECT_FALSE(item_->Hosted());
 }
 
@@ -206,8 +219,18 @@ TEST_F(StatusNotifierTest, TellsHostsWhoItIs) {
   EXPECT_FALSE(Property("ItemIsMenu").toBool()) << "else hosts show the menu instead of activating";
   EXPECT_EQ(qdbus_cast<QDBusObjectPath>(Property("Menu")).path(), "/MenuBar");
   const auto tip = qdbus_cast<tray::SniToolTip>(Property("ToolTip"));
-  EXPECT_EQ(tip.title, "Hauptspeicher – Lumitrax") << "hosts show the title in bold, or alone";
-  EXPECT_EQ(tip.description, "RAM: 25 % frei (32 MB von 128 MB)");
+  EXPECT_EQ(tip.title, "RAM: 25 % frei (32 MB von 128 MB)") << "some hosts show the title alone: it holds the figures";
+  EXPECT_EQ(tip.description, "Hauptspeicher – Lumitrax");
+  // The figures row heading the menu is drawn as any row, and runs nothing.
+  const tray::DBusMenuLayoutItem layout = Layout();
+  ASSERT_FALSE(layout.children.isEmpty());
+  EXPECT_EQ(Labels(layout).front(), "RAM: 25 % frei (32 MB von 128 MB)");
+  EXPECT_TRUE(layout.children.front().properties.value(QStringLiteral("enabled"), true).toBool());
+
+  item_->SetToolTip(QString());  // no figures yet: the name alone
+  const auto bare = qdbus_cast<tray::SniToolTip>(Property("ToolTip"));
+  EXPECT_EQ(bare.title, "Hauptspeicher – Lumitrax");
+  EXPECT_EQ(bare.description, "");
 }
 
 TEST_F(StatusNotifierTest, SignalsOnlyARealChange) {
@@ -361,31 +384,34 @@ INSTANTIATE_TEST_SUITE_P(
                                   tray::TStatusNotifierItem::kDropsAnswered + 1}),
     [](const testing::TestParamInfo<UnwillingCase>& watcher) { return std::string(watcher.param.name); });
 
-// A name another process holds, or waits for, is never the item's: it takes
-// another, and hides and shows without handing its name on.
-TEST_F(StatusNotifierTest, TakesNoNameAnotherProcessHoldsOrWaitsFor) {
+// The item is known by its connection's unique name, which no other process
+// can take or wait for; hidden, that name leaves the bus (and so every host),
+// and shown again the item comes back under a new one of its own.
+TEST_F(StatusNotifierTest, ItsNameCannotBeTakenAndGoesWithTheHiddenItem) {
   StartWatcher();
   MakeItem();
-  QDBusConnection squatter = Connect("squatter");
-  const QString wanted = item_->ServiceName();
-  ASSERT_TRUE(squatter.registerService(wanted));
   item_->SetShown(true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return item_->Hosted(); }, 2000));
-  EXPECT_NE(item_->ServiceName(), wanted);
-  const QString own = Owner(item_->ServiceName());
-  EXPECT_NE(own, squatter.baseService());
-  EXPECT_EQ(watcher_.registered, QStringList{item_->ServiceName()});
+  const QString first = item_->ServiceName();
+  EXPECT_TRUE(first.startsWith(u':')) << first.toStdString();
+  EXPECT_EQ(watcher_.registered, QStringList{first});
 
-  // Another waits in the queue for the item's name: hidden and shown again,
-  // the item registers a name that is still its own.
-  QDBusConnection queued = Connect("queued");
-  queued.interface()->registerService(item_->ServiceName(), QDBusConnectionInterface::QueueService,
-                                      QDBusConnectionInterface::DontAllowReplacement);
+  QDBusConnection taker = Connect("taker");
+  for (auto queue : {QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::QueueService,
+                     QDBusConnectionInterface::ReplaceExistingService}) {
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+        taker.interface()->registerService(first, queue, QDBusConnectionInterface::DontAllowReplacement);
+    EXPECT_FALSE(reply.isValid() && reply.value() != QDBusConnectionInterface::ServiceNotRegistered) << "queue " << queue;
+  }
+
   item_->SetShown(false);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !host_.interface()->isServiceRegistered(first); }, 2000))
+      << "a hidden item stays on the bus, and in the hosts";
   item_->SetShown(true);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return item_->Hosted(); }, 2000));
-  EXPECT_EQ(Owner(item_->ServiceName()), own) << "registered a name owned by another process";
-  EXPECT_EQ(Owner(watcher_.registered.back()), own);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item_->Hosted() && watcher_.registered.size() == 2; }, 2000));
+  EXPECT_NE(watcher_.registered.back(), first);
+  EXPECT_EQ(watcher_.registered.back(), item_->ServiceName());
+  EXPECT_EQ(Property("Id").toString(), "lumitrax-ram") << "the new name serves the item";
 }
 
 // Items register one at a time, each once the watcher has answered for the one
@@ -459,6 +485,135 @@ TEST_F(StatusNotifierTest, AFloodOfActivationsPassesAtMostOnceASecond) {
   const int settled = activated;
   QTest::qWait(1500);
   EXPECT_EQ(activated, settled) << "the flood outlived itself";
+}
+
+// What a host reads when it draws the item; anything else is no sign of one.
+struct ReadCase {
+  const char* name;
+  const char* path;
+  const char* interface;
+  const char* method;
+  QVariantList args;
+  bool draws;
+};
+
+class HostEvidenceTest : public StatusNotifierTest, public testing::WithParamInterface<ReadCase> {
+ protected:
+  // One read by a process of its own; it stays on the bus until closed.
+  void ReadFrom(const QDBusConnection& panel) {
+    QDBusMessage call = QDBusMessage::createMethodCall(item_->ServiceName(), QString::fromLatin1(GetParam().path),
+                                                       QString::fromLatin1(GetParam().interface),
+                                                       QString::fromLatin1(GetParam().method));
+    call.setArguments(GetParam().args);
+    QDBusPendingCallWatcher answer(panel.asyncCall(call));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.isFinished(); }, 5000));
+    ASSERT_FALSE(answer.isError()) << answer.error().message().toStdString();
+  }
+};
+
+// A watcher that takes the item (GNOME Flashback's, kded5's) draws nothing:
+// the item is drawn only once a host reads it, while that host is on the bus.
+TEST_P(HostEvidenceTest, DrawnOnlyWhileAHostThatReadItIsThere) {
+  StartWatcher();
+  MakeItem();
+  item_->SetToolTip(QStringLiteral("RAM: 25 % frei"));
+  item_->SetShown(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item_->Hosted(); }, 2000));
+  EXPECT_FALSE(item_->Drawn());
+  EXPECT_TRUE(item_->Settling()) << "a host is given a moment to read the item";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !item_->Settling(); }, tray::TStatusNotifierItem::kHostReadMs + 500))
+      << "no host read it: the wait must end, and the XEmbed tray have the icon";
+  EXPECT_FALSE(item_->Drawn());
+
+  QString panelName;
+  {
+    QDBusConnection panel = Connect("panel");
+    panelName = panel.name();
+    ReadFrom(panel);
+  }
+  if (!GetParam().draws) {
+    QTest::qWait(200);
+    EXPECT_FALSE(item_->Drawn());
+    return;
+  }
+  EXPECT_TRUE(QTest::qWaitFor([&] { return item_->Drawn(); }, 1000));
+
+  // The panel ends, and the watcher (KDE's, apart from the panel) says so.
+  QDBusConnection::disconnectFromBus(panelName);
+  emit watcher_.StatusNotifierHostUnregistered();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !item_->Drawn(); }, 1000)) << "drawn by a host that is gone";
+  EXPECT_TRUE(item_->Settling()) << "another host is given the time to read it again";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !item_->Settling(); }, tray::TStatusNotifierItem::kHostReadMs + 500));
+  EXPECT_TRUE(item_->Hosted());
+  EXPECT_FALSE(item_->Drawn());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, HostEvidenceTest,
+    testing::Values(
+        ReadCase{"IconPixmap", "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+                 {QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("IconPixmap")}, true},
+        ReadCase{"ToolTip", "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+                 {QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("ToolTip")}, true},
+        ReadCase{"GetAll", "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "GetAll",
+                 {QStringLiteral("org.kde.StatusNotifierItem")}, true},
+        ReadCase{"Menu", "/MenuBar", "com.canonical.dbusmenu", "GetLayout", {0, -1, QStringList()}, true},
+        ReadCase{"IdAlone", "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+                 {QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Id")}, false},
+        ReadCase{"Introspection", "/StatusNotifierItem", "org.freedesktop.DBus.Introspectable", "Introspect", {}, false}),
+    [](const testing::TestParamInfo<ReadCase>& read) { return std::string(read.param.name); });
+
+// A double click makes hosts send Activate two or three times (XFCE, LXQt and
+// MATE twice, waybar three times): one gesture, one activation, and nothing of
+// it runs later, however soon the window it opened is closed.
+TEST_F(StatusNotifierTest, ABurstOfActivationsRunsOnce) {
+  int activated = 0;
+  handlers_.activate = [&] { ++activated; };
+  StartWatcher();
+  MakeItem();
+  item_->SetShown(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item_->Hosted(); }, 2000));
+  const QString sni = QStringLiteral("org.kde.StatusNotifierItem"), path = QStringLiteral("/StatusNotifierItem");
+  for (int calls : {2, 3}) {
+    activated = 0;
+    for (int i = 0; i < calls; ++i) {
+      Call(path, sni, QStringLiteral("Activate"), {10, 10});
+      QTest::qWait(120);
+    }
+    EXPECT_EQ(activated, 1) << calls << " calls";
+    QTest::qWait(tray::TStatusNotifierItem::kActivationGapMs + 500);
+    EXPECT_EQ(activated, 1) << "a later call of the burst of " << calls << " ran once its gap was over";
+  }
+}
+
+// The token a host sends before Activate goes with that activation, before
+// the window opens; one without its activation, or with a dropped one, is
+// never handed to a later one.
+TEST_F(StatusNotifierTest, TheActivationTokenGoesWithItsActivation) {
+  std::vector<std::string> heard;
+  handlers_.activate = [&] { heard.push_back("activate"); };
+  handlers_.activationToken = [&](const QString& token) { heard.push_back("token " + token.toStdString()); };
+  StartWatcher();
+  MakeItem();
+  item_->SetShown(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item_->Hosted(); }, 2000));
+  const QString sni = QStringLiteral("org.kde.StatusNotifierItem"), path = QStringLiteral("/StatusNotifierItem");
+  auto token = [&](const QString& value) { Call(path, sni, QStringLiteral("ProvideXdgActivationToken"), {value}); };
+  auto activate = [&] { Call(path, sni, QStringLiteral("Activate"), {0, 0}); };
+
+  token(QStringLiteral("t1"));
+  activate();
+  token(QStringLiteral("t2"));  // with the burst's dropped second call
+  activate();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() >= 2; }, 1000));
+  QTest::qWait(tray::TStatusNotifierItem::kActivationGapMs + 200);
+  activate();  // a host that sends none
+  token(QString(2 * tray::TStatusNotifierItem::kMaxTokenLength, u'x'));  // no host's token
+  QTest::qWait(tray::TStatusNotifierItem::kActivationGapMs + 200);
+  activate();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return heard.size() >= 4; }, 1000));
+  QTest::qWait(100);
+  EXPECT_EQ(heard, (std::vector<std::string>{"token t1", "activate", "activate", "activate"}));
 }
 
 }  // namespace

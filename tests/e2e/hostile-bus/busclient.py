@@ -6,11 +6,21 @@ replies, answer nothing, or drop what it has just taken.
   busclient.py watcher MODE          own the watcher's name; MODE: silent
                                      (answers nothing), unanswered (answers all
                                      but the registration), dropper (takes each
-                                     item and drops it at once), good (takes
-                                     and keeps them); prints "registered NAME".
-                                     Else it answers as a panel's watcher
-                                     does: its introspection, a host there
-  busclient.py squat NAME            own NAME until ended
+                                     item and drops it at once), hostless
+                                     (takes and keeps them, and draws none, as
+                                     kded5's and GNOME Flashback's watchers),
+                                     good (takes and keeps them, and reads
+                                     each as a panel drawing it does); prints
+                                     "registered NAME" ("asked NAME" when it
+                                     does not answer). Else it answers as a
+                                     panel's watcher does: its introspection,
+                                     a host there
+  busclient.py host SECONDS NAME...  a host: registers with the watcher,
+                                     reads each item's tooltip, stays on the
+                                     bus SECONDS and says "gone" as it leaves
+  busclient.py squat NAME            own NAME until ended, or wait for it in
+                                     the bus's queue; prints ready, queued or
+                                     failed
   busclient.py flood DEST SECONDS RATE read|noread
                                      Activate calls to DEST's item
   busclient.py probe DEST SECONDS    GetLayout of DEST's menu every 0.2 s;
@@ -217,24 +227,42 @@ WATCHER_XML = """<node>
 def watcher(mode, seconds=600):
     bus = Bus()
     bus.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName", "su", (WATCHER, 4))
+    # Hosts that register are watched, and their end told, as KDE's watcher does.
+    bus.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "AddMatch", "s",
+             ("type='signal',sender='org.freedesktop.DBus',member='NameOwnerChanged'",))
     print("ready", flush=True)
-    items = []
+    items, hosts = [], set()
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         msg = bus.read(0.5)
-        if not msg or msg["kind"] != "call" or mode == "silent":
+        if msg and msg["kind"] == "signal" and msg.get("member") == "NameOwnerChanged":
+            name, _, new_owner = (strings(msg) + ["", "", ""])[:3]
+            if name in hosts and not new_owner:
+                hosts.discard(name)
+                bus.send(message(4, bus.next_serial(), "", (), 0, path="/StatusNotifierWatcher", interface=WATCHER,
+                                 member="StatusNotifierHostUnregistered"))
+            continue
+        if not msg or msg["kind"] != "call":
             continue
         member = msg.get("member")
         if member == "RegisterStatusNotifierItem":
             service = first_string(msg)
-            if mode == "unanswered":
+            if mode in ("silent", "unanswered"):
+                print("asked", service, flush=True)
                 continue
             items.append(service)
             print("registered", service, flush=True)
             reply(bus, msg)
-            for name in ("StatusNotifierItemRegistered", "StatusNotifierItemUnregistered")[:1 if mode == "good" else 2]:
+            if mode == "good":
+                read_item(bus, service)
+            for name in ("StatusNotifierItemRegistered", "StatusNotifierItemUnregistered")[:2 if mode == "dropper" else 1]:
                 bus.send(message(4, bus.next_serial(), "s", (service,), 0, path="/StatusNotifierWatcher",
                                  interface=WATCHER, member=name))
+        elif mode == "silent":
+            continue
+        elif member == "RegisterStatusNotifierHost":
+            hosts.add(msg["sender"])
+            reply(bus, msg)
         elif member == "Get":
             # As a panel's watcher: a host is there, so Qt's own tray icon
             # would go to this watcher rather than to the XEmbed tray.
@@ -253,10 +281,41 @@ def watcher(mode, seconds=600):
                              destination=msg["sender"], error="org.freedesktop.DBus.Error.UnknownMethod"))
 
 
+def read_item(bus, service):
+    """What a host drawing the item reads; the answer is left to the loop."""
+    bus.send(bus.method(service, "/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get", "ss",
+                        ("org.kde.StatusNotifierItem", "ToolTip"))[1])
+
+
+def host(seconds, names):
+    bus = Bus()
+    bus.call(WATCHER, "/StatusNotifierWatcher", WATCHER, "RegisterStatusNotifierHost", "s", (bus.name,))
+    for name in names:
+        read_item(bus, name)
+    print("ready", flush=True)
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        bus.read(0.5)
+    print("gone", flush=True)
+
+
 def squat(name, seconds=600):
     bus = Bus()
-    kind, _ = bus.call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName", "su", (name, 4))
-    print("ready" if kind == "reply" else "failed", flush=True)
+    # No flags: wait in the queue when another has it.
+    serial, data = bus.method("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName", "su",
+                              (name, 0))
+    bus.send(data)
+    answer = None
+    deadline = time.monotonic() + 5
+    while answer is None and time.monotonic() < deadline:
+        msg = bus.read(deadline - time.monotonic())
+        if msg and msg["reply_serial"] == serial:
+            answer = msg
+    if not answer or answer["kind"] != "reply":
+        print("failed", flush=True)
+    else:
+        code = struct.unpack_from("<I", answer["body"], 0)[0]
+        print({1: "ready", 2: "queued"}.get(code, "failed"), flush=True)
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         bus.read(0.5)
@@ -332,6 +391,8 @@ if __name__ == "__main__":
     what, rest = sys.argv[1], sys.argv[2:]
     if what == "watcher":
         watcher(rest[0])
+    elif what == "host":
+        host(float(rest[0]), rest[1:])
     elif what == "squat":
         squat(rest[0])
     elif what == "flood":

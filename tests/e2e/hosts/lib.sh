@@ -149,8 +149,9 @@ check_registered_order() {
 }
 
 # --- the exported menu while a window is open ---------------------------------------------
-# enabled_entries ITEM: labels of the menu entries a click would run
+# enabled_entries ITEM: labels of the menu entries a click would run (not the
+# figures row heading the menu, id 1000: drawn enabled, it runs nothing)
 enabled_entries() {
-  layout "$1" | jq -r '.data[1][2][].data[1] | select((.enabled.data | if . == null then true else . end) and (.type.data // "") != "separator") | .label.data' 2>/dev/null
+  layout "$1" | jq -r '.data[1][2][].data | select(.[0] != 1000) | .[1] | select((.enabled.data | if . == null then true else . end) and (.type.data // "") != "separator") | .label.data' 2>/dev/null
 }
 no_enabled_entries() { local s; for s in $(item_names); do [ -z "$(enabled_entries "$s")" ] || return 1; done; }
