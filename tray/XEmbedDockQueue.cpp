@@ -43,8 +43,8 @@ void XEmbedDockQueue::Remove(const void* icon) {
 
 void XEmbedDockQueue::Docked(const void* icon) {
   if (asking_ != icon) return;
-  qCDebug(lcTray) << "the tray took the icon of rank" << askingRank_ << "after"
-                  << dockWait_.interval() - dockWait_.remainingTime() << "ms;" << waiting_.size() << "to go";
+  qCDebug(lcTray).nospace() << "the tray took the icon of rank " << askingRank_ << " after " << asked_.elapsed()
+                            << " ms; " << waiting_.size() << " to go";
   asking_ = nullptr;
   dockWait_.stop();
   Next();
@@ -64,6 +64,7 @@ void XEmbedDockQueue::Next() {
   asking_ = next.icon;
   askingRank_ = next.rank;
   dockWait_.start();
+  asked_.start();
   next.dock();
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace tray {
@@ -45,6 +46,7 @@ class XEmbedDockQueue {
   unsigned askingRank_ = 0;
   QTimer gather_;
   QTimer dockWait_;
+  QElapsedTimer asked_;
 };
 
 }  // namespace tray

@@ -256,8 +256,11 @@ void TXEmbedTrayIcon::Dock() {
   XEmbedSetBackground(id, alpha);
   X11SetWindowName(id, windowId_.toStdString(), windowTitle_.toStdString());
   window_ = std::move(window);
-  qCDebug(lcTray).noquote() << windowTitle_ << "asks the tray" << Qt::hex << Qt::showbase << manager_ << "to dock"
-                            << id << Qt::dec << "(rank" << rank_ << ")";
+  qCDebug(lcTray).noquote() << QStringLiteral("%1 asks the tray 0x%2 to dock 0x%3 (rank %4)")
+                                   .arg(windowTitle_)
+                                   .arg(manager_, 0, 16)
+                                   .arg(id, 0, 16)
+                                   .arg(rank_);
   XEmbedRequestDock(manager_, id);
 }
 
