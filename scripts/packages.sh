@@ -6,6 +6,7 @@
 run_packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libxcb1-dev
+  qt6-l10n-tools # lrelease builds the English catalogue; lupdate checks it
   libxkbcommon-dev # Qt6Gui's CMake files look for it and say "Could NOT find XKB" without it
   fonts-liberation # the face the windows are laid out for
 )
@@ -31,3 +32,5 @@ test_packages+=(lxqt-panel openbox tint2 lxpanel libxres-dev mate-panel)
 test_packages+=(waybar cinnamon xapp-sn-watcher)
 # accessibility: the AT-SPI bus and its Python client
 test_packages+=(at-spi2-core python3-pyatspi)
+# languages: the English and German locales the language check starts the program in
+test_packages+=(locales)

@@ -16,6 +16,7 @@
 #include "framework/FormatSettings.h"
 #include "framework/Forms.h"
 #include "framework/SafeCall.h"
+#include "framework/Translate.h"
 #include "info/untInfo.h"
 #include "measure/untCPU.h"
 #include "platform/linux/LinuxPlatform.h"
@@ -23,6 +24,9 @@
 
 int main(int argc, char** argv) {
   platform::OpenClosedStandardDescriptors();
+  // From the environment, before Qt: the errors of the start speak the
+  // language the windows will.
+  framework::UseLanguage(framework::LanguageFromEnvironment());
   if (const auto problem = lumitrax::DisplayProblem()) {
     std::fprintf(stderr, "lumitrax: %s\n", problem->c_str());
     return 2;
@@ -36,7 +40,8 @@ int main(int argc, char** argv) {
   // Before Qt, whose accessibility bridge and tray would wait on a bus that
   // does not answer; without one the icons go to the XEmbed tray.
   if (const auto problem = lumitrax::SessionBusProblem(lumitrax::SessionBusAddress(), std::chrono::milliseconds(2000))) {
-    std::fprintf(stderr, "lumitrax: %s; die Symbole kommen ohne ihn aus\n", problem->c_str());
+    std::fprintf(stderr, "lumitrax: %s; %s\n", problem->c_str(),
+                 framework::Translate("main", "die Symbole kommen ohne ihn aus").c_str());
     ::setenv("DBUS_SESSION_BUS_ADDRESS", lumitrax::kNoSessionBus, 1);
   }
   QApplication qtApplication(argc, argv);
