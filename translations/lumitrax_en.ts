@@ -293,7 +293,7 @@ the notification area</translation>
     </message>
     <message>
         <source>Ab&amp;frage alle</source>
-        <translation>Refresh e&amp;very</translation>
+        <translation>E&amp;very</translation>
     </message>
     <message>
         <source>Abfrage-Intervall erhöhen</source>
