@@ -11,9 +11,13 @@ case "${1-}" in
   "") ;;
   *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
 esac
+# One query for all: a start with nothing missing waits a tenth of a second
+# for it, not one for each package.
+installed=" $(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
+  awk '$2 == "install" && $3 == "ok" && $4 == "installed" {printf "%s ", $1}')"
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [[ $installed == *" $p "* ]] || missing+=("$p")
 done
 # The language check starts the program in an English and a German locale.
 locales=()

@@ -21,12 +21,17 @@
 #include "measure/untCPU.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/StandardDescriptors.h"
+#include "tray/TrayLog.h"
 
 int main(int argc, char** argv) {
   platform::OpenClosedStandardDescriptors();
   // From the environment, before Qt: the errors of the start speak the
   // language the windows will.
   framework::UseLanguage(framework::LanguageFromEnvironment());
+  const bool english = framework::LanguageInUse() == framework::Language::English;
+  qCDebug(tray::lcTray) << "texts in" << (english ? "English" : "German") << "for LANGUAGE" << qgetenv("LANGUAGE")
+                        << "LC_ALL" << qgetenv("LC_ALL") << "LC_MESSAGES" << qgetenv("LC_MESSAGES") << "LANG"
+                        << qgetenv("LANG");
   if (const auto problem = lumitrax::DisplayProblem()) {
     std::fprintf(stderr, "lumitrax: %s\n", problem->c_str());
     return 2;
