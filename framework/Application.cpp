@@ -5,6 +5,7 @@
 
 #include "framework/Dialogs.h"
 #include "framework/SafeCall.h"
+#include "framework/Translate.h"
 #include "framework/WindowFront.h"
 
 namespace framework {
@@ -55,7 +56,7 @@ void SafeCall(const std::function<void()>& handler) {
   } catch (const std::exception& error) {
     TApplication::Instance().ShowException(error);
   } catch (...) {
-    TApplication::Instance().ShowException(std::runtime_error("Unbekannter Fehler"));
+    TApplication::Instance().ShowException(std::runtime_error(Translate("TApplication", "Unbekannter Fehler")));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "framework/Translate.h"
 #include "framework/WindowFront.h"
 
 namespace framework {
@@ -33,11 +34,13 @@ int MessageBox(std::string_view text, std::string_view caption, unsigned flags) 
   box.setIcon((flags & MB_ICONERROR) ? QMessageBox::Critical
                : (flags & MB_ICONQUESTION) ? QMessageBox::Question
                                            : QMessageBox::NoIcon);
-  // The program's texts are German whatever the session's language; Qt's
-  // standard buttons would follow the session.
+  // Qt's standard buttons would take Qt's own catalogue, which the program
+  // does not load: the program's catalogue names them.
   QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
-  if ((flags & 0xF) == MB_OKCANCEL) box.setEscapeButton(box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole));
+  if ((flags & 0xF) == MB_OKCANCEL)
+    box.setEscapeButton(
+        box.addButton(QString::fromStdString(Translate("MessageBox", "Abbrechen")), QMessageBox::RejectRole));
   else box.setEscapeButton(ok);
   KeepRestored(&box);
   // The focus goes to the box as soon as it is on screen, not to the window it

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "framework/Exception.h"
+#include "framework/Translate.h"
 #include "platform/AsciiCase.h"
 #include "platform/PosixFile.h"
 
@@ -221,7 +222,7 @@ bool TIniFile::Store(std::string_view section, std::string_view ident, std::stri
 void TIniFile::WriteString(std::string_view section, std::string_view ident, std::string_view value) {
   for (std::string_view part : {section, ident, value}) {
     // A line break would smuggle further lines into the file.
-    if (part.find('\n') != npos) RaiseWriteError("Zeilenumbruch in Name oder Wert");
+    if (part.find('\n') != npos) RaiseWriteError(Translate("TIniFile", "Zeilenumbruch in Name oder Wert"));
   }
   std::string content;
   if (!ReadWholeFile(fileName_, content)) {
@@ -258,7 +259,7 @@ void TIniFile::Save(const std::string& content, const std::string& previous) con
     case platform::ReplaceOutcome::Replaced:
       return;
     case platform::ReplaceOutcome::NotRegularFile:
-      RaiseWriteError("keine gewöhnliche Datei");
+      RaiseWriteError(Translate("TIniFile", "keine gewöhnliche Datei"));
     case platform::ReplaceOutcome::NoTemporaryFile:
       // A file we may write in a folder we may not: write it in place.
       if (const int err = platform::OverwriteFile(fileName_, content, previous)) RaiseWriteError(ErrnoText(err));
@@ -269,7 +270,7 @@ void TIniFile::Save(const std::string& content, const std::string& previous) con
 }
 
 void TIniFile::RaiseWriteError(const std::string& reason) const {
-  throw Exception("Die Datei " + fileName_ + " kann nicht geschrieben werden: " + reason);
+  throw Exception(Arg(Translate("TIniFile", "Die Datei %1 kann nicht geschrieben werden: "), fileName_) + reason);
 }
 
 }  // namespace framework

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "framework/Translate.h"
+
 namespace framework {
 
 using platform::ERROR_MORE_DATA;
@@ -16,7 +18,7 @@ std::string Quoted(const char* pattern, std::string_view name) {
   return text;
 }
 [[noreturn]] void InvalidType(std::string_view name) {
-  throw ERegistryException(Quoted("Ungültiger Datentyp für '%s'", name));
+  throw ERegistryException(Quoted(Translate("TRegistry", "Ungültiger Datentyp für '%s'").c_str(), name));
 }
 }  // namespace
 
@@ -75,7 +77,8 @@ std::string TRegistry::ReadString(std::string_view name) {
   // Read straight into the text: a short one needs no allocation at all.
   std::string text(size, '\0');
   rc = registry_.QueryValue(root_, path_, name, &type, reinterpret_cast<std::uint8_t*>(text.data()), &size);
-  if (rc != ERROR_SUCCESS) throw ERegistryException(Quoted("Konnte Daten für '%s' nicht lesen", name));
+  if (rc != ERROR_SUCCESS)
+    throw ERegistryException(Quoted(Translate("TRegistry", "Konnte Daten für '%s' nicht lesen").c_str(), name));
   text.resize(std::min<std::size_t>(size, text.size()));
   if (auto zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
   return text;
@@ -90,7 +93,8 @@ int TRegistry::ReadBinaryData(std::string_view name, void* buffer, int bufSize) 
   const bool binary = type == ValueType::Binary || type == ValueType::None;
   if (!binary || size > static_cast<std::uint32_t>(bufSize)) InvalidType(name);
   rc = registry_.QueryValue(root_, path_, name, &type, static_cast<std::uint8_t*>(buffer), &size);
-  if (rc != ERROR_SUCCESS) throw ERegistryException(Quoted("Konnte Daten für '%s' nicht lesen", name));
+  if (rc != ERROR_SUCCESS)
+    throw ERegistryException(Quoted(Translate("TRegistry", "Konnte Daten für '%s' nicht lesen").c_str(), name));
   return static_cast<int>(size);
 }
 
@@ -99,7 +103,7 @@ void TRegistry::WriteString(std::string_view name, std::string_view value) {
   data.push_back(0);
   if (!open_ || registry_.SetValue(root_, path_, name, ValueType::String, data.data(),
                                    static_cast<std::uint32_t>(data.size())) != ERROR_SUCCESS)
-    throw ERegistryException(Quoted("Konnte Daten für '%s' nicht setzen", name));
+    throw ERegistryException(Quoted(Translate("TRegistry", "Konnte Daten für '%s' nicht setzen").c_str(), name));
 }
 
 bool TRegistry::DeleteValue(std::string_view name) {

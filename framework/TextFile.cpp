@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "framework/Exception.h"
+#include "framework/Translate.h"
 #include "platform/PosixFile.h"
 #include "platform/WinPath.h"
 
@@ -74,21 +75,21 @@ int LockAndEmpty(int fd) {
 std::string InOutErrorMessage(int code) {
   switch (code) {
     case 2:
-      return "Datei nicht gefunden";
+      return Translate("TTextFile", "Datei nicht gefunden");
     case 3:
-      return "Ungültiger Dateiname";
+      return Translate("TTextFile", "Ungültiger Dateiname");
     case 4:
-      return "Zu viele geöffnete Dateien";
+      return Translate("TTextFile", "Zu viele geöffnete Dateien");
     case 5:
-      return "Dateizugriff verweigert";
+      return Translate("TTextFile", "Dateizugriff verweigert");
     case 100:
-      return "Versuch hinter dem Dateiende zu lesen";
+      return Translate("TTextFile", "Versuch hinter dem Dateiende zu lesen");
     case 101:
-      return "Zu wenig Speicherplatz";
+      return Translate("TTextFile", "Zu wenig Speicherplatz");
     case 106:
-      return "Ungültige numerische Eingabe";
+      return Translate("TTextFile", "Ungültige numerische Eingabe");
     default:
-      return "E/A-Fehler " + std::to_string(code);
+      return Arg(Translate("TTextFile", "E/A-Fehler %1"), std::to_string(code));
   }
 }
 

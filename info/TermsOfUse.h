@@ -5,7 +5,7 @@
 
 namespace lumitrax {
 
-// The German terms of use, one memo line per text line, ending with the
+// The terms of use in the language in use, one memo line per text line, ending with the
 // maker's web and mail addresses.
 std::string TermsOfUse(std::string_view webAddress, std::string_view mailAddress);
 

@@ -6,6 +6,7 @@
 #include "framework/PlainEnter.h"
 #include "framework/ScrollBarLook.h"
 #include "framework/StdCtrls.h"
+#include "framework/Translate.h"
 #include "info/TermsOfUse.h"
 #include "resources/InfoPictures.h"
 
@@ -16,7 +17,6 @@ namespace {
 // What the face and the logo show in writing, for those who cannot see them.
 constexpr const char* kInfoCaption = "Lumitrax";
 constexpr const char* kInfoFaceName = "Lumitrax Version 1.0";
-constexpr const char* kInfoFaceText = "Systemressourcen im Infobereich. Lumitrax Software, Freeware";
 constexpr const char* kMakerName = "Lumitrax Software";
 
 }  // namespace
@@ -40,9 +40,10 @@ TfrmInfo::TfrmInfo(framework::TComponent* owner, platform::IShell& shell, std::f
   framework::IgnoreModifiedEnter(Button1);
   Button1->SetOnClick([this] { imgOKClick(); });
   // The hidden button has the focus: a reader names it by what it does.
-  framework::SetAccessibleText(Button1, "Schließen",
-                               "Eingabe- oder Escape-Taste schließt das Fenster; die Kontextmenü-Taste "
-                               "bietet die Adressen des Herstellers an");
+  framework::SetAccessibleText(Button1, framework::Translate("TfrmInfo", "Schließen"),
+                               framework::Translate("TfrmInfo",
+                                                    "Eingabe- oder Escape-Taste schließt das Fenster; die "
+                                                    "Kontextmenü-Taste bietet die Adressen des Herstellers an"));
   CreateMemo();
   CreateLinkMenu();
   Image4->SetPopupMenu(mnuPopInfo);
@@ -67,22 +68,24 @@ void TfrmInfo::CreatePictures() {
     return new framework::TImage(client, at.x(), at.y(), size.width(), size.height());
   };
   imgOK = picture({0, 0}, resources::kInfoFaceSize);
-  framework::SetAccessibleText(imgOK, kInfoFaceName, kInfoFaceText);
+  framework::SetAccessibleText(
+      imgOK, kInfoFaceName,
+      framework::Translate("TfrmInfo", "Systemressourcen im Infobereich. Lumitrax Software, Freeware"));
 
   Image1 = picture(resources::kInfoTitleStripAt, resources::kInfoTitleStripSize);
-  Image1->SetHint("Maustaste drücken, um Fenster zu verschieben");
+  Image1->SetHint(framework::Translate("TfrmInfo", "Maustaste drücken, um Fenster zu verschieben"));
   framework::SetAccessibleText(Image1, kInfoCaption);
   Image1->SetOnMouseDown([this](int x, int y) { Image1MouseDown(x, y); });
 
   Image2 = picture(resources::kInfoCloseBoxAt, resources::kInfoBoxSize);
-  Image2->SetHint("Fenster schließen");
-  framework::SetAccessibleText(Image2, "Fenster schließen");
+  Image2->SetHint(framework::Translate("TfrmInfo", "Fenster schließen"));
+  framework::SetAccessibleText(Image2, framework::Translate("TfrmInfo", "Fenster schließen"));
   Image2->SetKind(framework::TImageKind::Button);
   Image2->SetOnClick([this] { imgOKClick(); });
 
   Image3 = picture(resources::kInfoShadeBoxAt, resources::kInfoBoxSize);
-  Image3->SetHint("Fenster schließen");
-  framework::SetAccessibleText(Image3, "Fenster schließen");
+  Image3->SetHint(framework::Translate("TfrmInfo", "Fenster schließen"));
+  framework::SetAccessibleText(Image3, framework::Translate("TfrmInfo", "Fenster schließen"));
   Image3->SetKind(framework::TImageKind::Button);
   Image3->SetOnClick([this] { imgOKClick(); });
 
@@ -90,14 +93,14 @@ void TfrmInfo::CreatePictures() {
   btnOKdown->SetKind(framework::TImageKind::Decoration);  // the pressed look of btnOKup
 
   btnOKup = picture(resources::kInfoOkButtonAt, resources::kInfoOkButtonSize);
-  btnOKup->SetHint("Fenster schließen");
+  btnOKup->SetHint(framework::Translate("TfrmInfo", "Fenster schließen"));
   framework::SetAccessibleText(btnOKup, "Ok");
   btnOKup->SetOnMouseDown([this](int x, int y) { btnOKupMouseDown(x, y); });
   btnOKup->SetOnMouseMove([this](int x, int y) { btnOKupMouseMove(x, y); });
   btnOKup->SetOnMouseUp([this](int x, int y) { btnOKupMouseUp(x, y); });
 
   Image4 = picture(resources::kInfoMakerLogoAt, resources::kInfoMakerLogoSize);
-  Image4->SetHint("Immer im Blick, was noch frei ist.");
+  Image4->SetHint(framework::Translate("TfrmInfo", "Immer im Blick, was noch frei ist."));
   Image4->SetKind(framework::TImageKind::Link);
   Image4->setCursor(Qt::PointingHandCursor);
   Image4->SetOnClick([this] { mnuGotoURLClick(); });
@@ -127,8 +130,8 @@ void TfrmInfo::CreateMemo() {
   // these two stand apart by more than 4:1.
   framework::SetScrollBarColours(Memo1->verticalScrollBar(), QColor(238, 238, 238), QColor(112, 112, 112));
   Memo1->setPlainText(QString::fromStdString(TermsOfUse(WebAddress, MailAddress)));
-  framework::SetAccessibleText(Memo1, "Nutzungsbedingungen");
-  Memo1->SetScrollBarName("Nutzungsbedingungen blättern");
+  framework::SetAccessibleText(Memo1, framework::Translate("TfrmInfo", "Nutzungsbedingungen"));
+  Memo1->SetScrollBarName(framework::Translate("TfrmInfo", "Nutzungsbedingungen blättern"));
 }
 
 // The window's one tab stop is the hidden button; from it the keys reach what
@@ -145,11 +148,13 @@ void TfrmInfo::CreateLinkMenu() {
     auto* action = Make<framework::TAction>(caption, [this, handler] { (this->*handler)(); });
     return &mnuPopInfo->Add(action, isDefault);
   };
-  mnuGotoURL = item("Adresse im &Browser öffnen", &TfrmInfo::mnuGotoURLClick, /*isDefault=*/true);
-  mnuCopyURL = item("Adresse &kopieren", &TfrmInfo::mnuCopyURLClick);
+  mnuGotoURL = item(framework::Translate("TfrmInfo", "Adresse im &Browser öffnen").c_str(), &TfrmInfo::mnuGotoURLClick,
+                    /*isDefault=*/true);
+  mnuCopyURL = item(framework::Translate("TfrmInfo", "Adresse &kopieren").c_str(), &TfrmInfo::mnuCopyURLClick);
   mnuPopInfo->AddSeparator();
-  mnuGotoMail = item("e-Mail an Adresse &senden", &TfrmInfo::mnuGotoMailClick);
-  mnuCopyMail = item("&e-Mail-Adresse kopieren", &TfrmInfo::mnuCopyMailClick);
+  mnuGotoMail =
+      item(framework::Translate("TfrmInfo", "e-Mail an Adresse &senden").c_str(), &TfrmInfo::mnuGotoMailClick);
+  mnuCopyMail = item(framework::Translate("TfrmInfo", "&e-Mail-Adresse kopieren").c_str(), &TfrmInfo::mnuCopyMailClick);
 }
 
 void TfrmInfo::FormShow() {

@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include "framework/Translate.h"
+
 namespace resources {
 namespace {
 
@@ -241,7 +243,8 @@ void Header(QPainter& p) {
   p.setPen(Colour(kDark));
   p.setFont(SansFont(11));
   const QRect right(200, 36, 154, 34);
-  p.drawText(right, Qt::AlignRight | Qt::AlignTop, QStringLiteral("Systemressourcen\nim Infobereich"));
+  p.drawText(right, Qt::AlignRight | Qt::AlignTop,
+             QString::fromStdString(framework::Translate("TfrmInfo", "Systemressourcen\nim Infobereich")));
 }
 
 void Footer(QPainter& p) {

@@ -6,6 +6,7 @@
 run_packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libxcb1-dev
+  qt6-l10n-tools # lrelease builds the English catalogue; lupdate checks it
   libxkbcommon-dev # Qt6Gui's CMake files look for it and say "Could NOT find XKB" without it
   fonts-liberation # the face the windows are laid out for
 )
@@ -33,3 +34,5 @@ test_packages+=(waybar cinnamon xapp-sn-watcher)
 test_packages+=(at-spi2-core python3-pyatspi)
 # hostile XEmbed tray: the stand-in tray and its attacks
 test_packages+=(python3-xlib)
+# languages: the English and German locales the language check starts the program in
+test_packages+=(locales)

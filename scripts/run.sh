@@ -27,5 +27,13 @@ build=$here/build-run
 if ! { [ -w "$build" ] || { [ ! -e "$build" ] && [ -w "$here" ]; }; }; then
   build=${XDG_CACHE_HOME:-$HOME/.cache}/lumitrax/build-run
 fi
-"$here/scripts/build.sh" "$build" -DLUMITRAX_TESTS=OFF -DLUMITRAX_BENCH=OFF
+if [ -f "$build/build.ninja" ]; then
+  # Configured before: ninja alone decides what is out of date, and re-runs
+  # CMake itself when a CMakeLists.txt changed.
+  cmake --build "$build"
+else
+  "$here/scripts/build.sh" "$build" -DLUMITRAX_TESTS=OFF -DLUMITRAX_BENCH=OFF
+fi
+echo "run: Lumitrax started; its icons are in the panel's tray (notification area). End it with an icon's menu" \
+  "(Beenden / Quit) or Ctrl+C here." >&2
 exec "$build/lumitrax"

@@ -67,6 +67,7 @@ main_lane() {
   # as root: one check starts the program as another account
   phase "end-to-end checks (icewm)" tests/e2e/run.sh build/lumitrax || status=1
   phase "accessibility: AT-SPI and keyboard" as_user tests/e2e/a11y.sh build/lumitrax || status=1
+  phase "languages: English and German" as_user tests/e2e/languages.sh build/lumitrax || status=1
   phase "windows centred (X11)" as_user tests/e2e/centred.sh build || status=1
   phase "XEmbed tray icon (X11)" as_user tests/e2e/xembed-tray.sh build || status=1
   phase "package" tests/package/run.sh build || status=1

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "framework/Translate.h"
 #include "tray/x11/X11Display.h"
 
 namespace lumitrax {
@@ -18,8 +19,12 @@ std::optional<std::string> DisplayProblem() {
   const std::string platform = Env("QT_QPA_PLATFORM");
   if (!platform.empty() && platform.rfind("xcb", 0) != 0) return std::nullopt;  // Qt checks its own choice
   if (platform.empty() && !Env("WAYLAND_DISPLAY").empty()) return std::nullopt;
-  if (Env("DISPLAY").empty()) return "keine grafische Anzeige erreichbar (DISPLAY ist nicht gesetzt)";
-  if (!tray::X11DisplayAnswers()) return "keine grafische Anzeige erreichbar (X-Server unter DISPLAY=" + Env("DISPLAY") + " antwortet nicht)";
+  if (Env("DISPLAY").empty())
+    return framework::Translate("main", "keine grafische Anzeige erreichbar (DISPLAY ist nicht gesetzt)");
+  if (!tray::X11DisplayAnswers())
+    return framework::Arg(
+        framework::Translate("main", "keine grafische Anzeige erreichbar (X-Server unter DISPLAY=%1 antwortet nicht)"),
+        Env("DISPLAY"));
   return std::nullopt;
 }
 

@@ -10,9 +10,12 @@
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 #include <QSocketNotifier>
 #include <QTimer>
+
+#include "framework/Translate.h"
 
 namespace lumitrax {
 
@@ -73,8 +76,10 @@ EndSignals::EndSignals() {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0) {
     // Without a channel the signals are still taken (a default end would lose
     // the log's last lines); they are then looked for by a timer instead.
-    std::fprintf(stderr, "lumitrax: kein Kanal für Endesignale (%s), sie werden alle 200 ms abgefragt\n",
-                 std::strerror(errno));
+    const std::string problem = framework::Arg(
+        framework::Translate("main", "kein Kanal für Endesignale (%1), sie werden alle 200 ms abgefragt"),
+        std::strerror(errno));
+    std::fprintf(stderr, "lumitrax: %s\n", problem.c_str());
     signalPipe[0] = signalPipe[1] = -1;
   }
   SetHandlers(OnSignal);

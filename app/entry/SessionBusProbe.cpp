@@ -12,6 +12,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "framework/Translate.h"
+
 namespace lumitrax {
 
 namespace {
@@ -137,9 +139,9 @@ std::optional<std::string> SessionBusProblem(const std::string& address, std::ch
       case Outcome::Unreachable:  // libdbus fails there at once by itself
         continue;
       case Outcome::Silent:
-        return "der Sitzungsbus (" + address + ") antwortet nicht";
+        return framework::Arg(framework::Translate("main", "der Sitzungsbus (%1) antwortet nicht"), address);
       case Outcome::Garbled:
-        return "der Sitzungsbus (" + address + ") antwortet unverständlich";
+        return framework::Arg(framework::Translate("main", "der Sitzungsbus (%1) antwortet unverständlich"), address);
     }
   }
   return std::nullopt;

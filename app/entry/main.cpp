@@ -16,13 +16,22 @@
 #include "framework/FormatSettings.h"
 #include "framework/Forms.h"
 #include "framework/SafeCall.h"
+#include "framework/Translate.h"
 #include "info/untInfo.h"
 #include "measure/untCPU.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/StandardDescriptors.h"
+#include "tray/TrayLog.h"
 
 int main(int argc, char** argv) {
   platform::OpenClosedStandardDescriptors();
+  // From the environment, before Qt: the errors of the start speak the
+  // language the windows will.
+  framework::UseLanguage(framework::LanguageFromEnvironment());
+  const bool english = framework::LanguageInUse() == framework::Language::English;
+  qCDebug(tray::lcTray) << "texts in" << (english ? "English" : "German") << "for LANGUAGE" << qgetenv("LANGUAGE")
+                        << "LC_ALL" << qgetenv("LC_ALL") << "LC_MESSAGES" << qgetenv("LC_MESSAGES") << "LANG"
+                        << qgetenv("LANG");
   if (const auto problem = lumitrax::DisplayProblem()) {
     std::fprintf(stderr, "lumitrax: %s\n", problem->c_str());
     return 2;
@@ -36,7 +45,8 @@ int main(int argc, char** argv) {
   // Before Qt, whose accessibility bridge and tray would wait on a bus that
   // does not answer; without one the icons go to the XEmbed tray.
   if (const auto problem = lumitrax::SessionBusProblem(lumitrax::SessionBusAddress(), std::chrono::milliseconds(2000))) {
-    std::fprintf(stderr, "lumitrax: %s; die Symbole kommen ohne ihn aus\n", problem->c_str());
+    std::fprintf(stderr, "lumitrax: %s; %s\n", problem->c_str(),
+                 framework::Translate("main", "die Symbole kommen ohne ihn aus").c_str());
     ::setenv("DBUS_SESSION_BUS_ADDRESS", lumitrax::kNoSessionBus, 1);
   }
   QApplication qtApplication(argc, argv);

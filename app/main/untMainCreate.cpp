@@ -11,6 +11,7 @@
 #include "framework/SafeCall.h"
 #include "framework/TextFile.h"
 #include "framework/Timer.h"
+#include "framework/Translate.h"
 #include "tray/TrayIcon.h"
 #include "measure/sysinfo.h"
 #include "resources/BarPictures.h"
@@ -62,11 +63,12 @@ TfrmMain::TfrmMain(const platform::Services& services)
     return Loading(Make<framework::TAction>(caption, [this, handler] { (this->*handler)(); }));
   };
   actCheck = action("actCheck", &TfrmMain::actCheckExecute);
-  actShutdown = action("&Beenden", &TfrmMain::actShutdownExecute);
-  actOptions = action("&Einstellungen", &TfrmMain::actOptionsExecute);
-  actInfo = action("&Info über ...", &TfrmMain::actInfoExecute);
-  actReadIni = action("Einstellungen &lesen", &TfrmMain::actReadIniExecute);
-  actWriteIni = action("Einstellungen sch&reiben", &TfrmMain::actWriteIniExecute);
+  actShutdown = action(framework::Translate("TfrmMain", "&Beenden").c_str(), &TfrmMain::actShutdownExecute);
+  actOptions = action(framework::Translate("TfrmMain", "&Einstellungen").c_str(), &TfrmMain::actOptionsExecute);
+  actInfo = action(framework::Translate("TfrmMain", "&Info über ...").c_str(), &TfrmMain::actInfoExecute);
+  actReadIni = action(framework::Translate("TfrmMain", "Einstellungen &lesen").c_str(), &TfrmMain::actReadIniExecute);
+  actWriteIni =
+      action(framework::Translate("TfrmMain", "Einstellungen sch&reiben").c_str(), &TfrmMain::actWriteIniExecute);
   actOptionsOut = action("actOptionsOut", &TfrmMain::actOptionsOutExecute);
 
   imlRes = BarImages(this, resources::Emblem::Gear);
@@ -87,10 +89,10 @@ TfrmMain::TfrmMain(const platform::Services& services)
   }
   // Trays that tell items apart (and screen readers) name each by these; the
   // part comes first, so that a list cut short still tells them apart.
-  imgTraySwap->SetIdentity("lumitrax-swap", "Auslagerungsdatei – Lumitrax");
-  imgTrayRes->SetIdentity("lumitrax-res", "Systemresourcen – Lumitrax");
-  imgTrayRAM->SetIdentity("lumitrax-ram", "Hauptspeicher – Lumitrax");
-  imgTrayCPU->SetIdentity("lumitrax-cpu", "Prozessor – Lumitrax");
+  imgTraySwap->SetIdentity("lumitrax-swap", framework::Translate("TfrmMain", "Auslagerungsdatei – Lumitrax"));
+  imgTrayRes->SetIdentity("lumitrax-res", framework::Translate("TfrmMain", "Systemresourcen – Lumitrax"));
+  imgTrayRAM->SetIdentity("lumitrax-ram", framework::Translate("TfrmMain", "Hauptspeicher – Lumitrax"));
+  imgTrayCPU->SetIdentity("lumitrax-cpu", framework::Translate("TfrmMain", "Prozessor – Lumitrax"));
 
   appMain = Loading(Make<TAppEx>(services_));
   appMain->SetShowOnTaskBar(false);

@@ -8,6 +8,7 @@
 #include "framework/IniFile.h"
 #include "framework/TextFile.h"
 #include "framework/Timer.h"
+#include "framework/Translate.h"
 #include "tray/TrayIcon.h"
 
 namespace lumitrax {
@@ -66,9 +67,11 @@ void TfrmMain::actWriteIniExecute() {
   if (!writable) {
     if (ShowSomeNiceMessages)
       framework::MessageBox(
-          "Die Einstellungen können nicht geschrieben werden. Bitte prüfen Sie, ob der Datenträger "
-          "schreibgeschützt ist.",
-          "Schreibfehler", framework::MB_OK | framework::MB_ICONERROR | framework::MB_TOPMOST);
+          framework::Translate("TfrmMain",
+                               "Die Einstellungen können nicht geschrieben werden. Bitte prüfen Sie, ob der "
+                               "Datenträger schreibgeschützt ist."),
+          framework::Translate("TfrmMain", "Schreibfehler"),
+          framework::MB_OK | framework::MB_ICONERROR | framework::MB_TOPMOST);
     return;
   }
   framework::TIniFile ini(path);

@@ -17,8 +17,10 @@
 #include "framework/FitToFace.h"
 #include "framework/StdCtrls.h"
 #include "framework/Timer.h"
+#include "framework/Translate.h"
 #include "tray/TrayIcon.h"
 #include "resources/BarPictures.h"
+
 
 namespace lumitrax {
 
@@ -33,7 +35,7 @@ framework::TImage* EmblemPicture(QWidget* parent, resources::Emblem emblem, std:
                                  int top) {
   auto* image = new framework::TImage(parent, left, top, 16, 16);
   image->SetPicture(resources::DrawEmblem(emblem));
-  framework::SetAccessibleText(image, "Symbol für " + std::string(part));
+  framework::SetAccessibleText(image, framework::Arg(framework::Translate("TfrmMain", "Symbol für %1"), part));
   return image;
 }
 
@@ -58,42 +60,49 @@ void TfrmMain::CreateSettingsControls() {
 
   // Created in tab order, which makes it the focus chain.
   QWidget* client = Client();
-  grpIcons = new TGroupBox(client, "Sy&mbole", 8, 8, 297, 137);
-  Label2 = new TLabel(grpIcons, "Informationen anzeigen zu folgenden Systemteilen:", 8, 16, 281, 13);
-  Image6 = EmblemPicture(grpIcons, resources::Emblem::Gear, "Systemresourcen", 8, 40);
-  chkResInfo = new TCheckBox(grpIcons, "&Systemresourcen", 32, 40, 105, 17);
-  Image5 = EmblemPicture(grpIcons, resources::Emblem::Floppy, "Auslagerungsdatei", 8, 64);
-  chkSwapInfo = new TCheckBox(grpIcons, "&Auslagerungsdatei", 32, 64, 113, 17);
-  Image3 = EmblemPicture(grpIcons, resources::Emblem::MemoryChip, "RAM-Auslastung", 8, 88);
-  chkRAMInfo = new TCheckBox(grpIcons, "&RAM-Auslastung", 32, 88, 105, 17);
-  Image2 = EmblemPicture(grpIcons, resources::Emblem::Processor, "Prozessor(en)auslastung", 8, 112);
-  chkCPUInfo = new TCheckBox(grpIcons, "&Prozessor(en)auslastung", 32, 112, 137, 17);
+  grpIcons = new TGroupBox(client, Translate("TfrmMain", "Sy&mbole"), 8, 8, 297, 137);
+  Label2 =
+      new TLabel(grpIcons, Translate("TfrmMain", "Informationen anzeigen zu folgenden Systemteilen:"), 8, 16, 281, 13);
+  Image6 = EmblemPicture(grpIcons, resources::Emblem::Gear, Translate("TfrmMain", "Systemresourcen"), 8, 40);
+  chkResInfo = new TCheckBox(grpIcons, Translate("TfrmMain", "&Systemresourcen"), 32, 40, 105, 17);
+  Image5 = EmblemPicture(grpIcons, resources::Emblem::Floppy, Translate("TfrmMain", "Auslagerungsdatei"), 8, 64);
+  chkSwapInfo = new TCheckBox(grpIcons, Translate("TfrmMain", "&Auslagerungsdatei"), 32, 64, 113, 17);
+  Image3 = EmblemPicture(grpIcons, resources::Emblem::MemoryChip, Translate("TfrmMain", "RAM-Auslastung"), 8, 88);
+  chkRAMInfo = new TCheckBox(grpIcons, Translate("TfrmMain", "&RAM-Auslastung"), 32, 88, 105, 17);
+  Image2 =
+      EmblemPicture(grpIcons, resources::Emblem::Processor, Translate("TfrmMain", "Prozessor(en)auslastung"), 8, 112);
+  chkCPUInfo = new TCheckBox(grpIcons, Translate("TfrmMain", "&Prozessor(en)auslastung"), 32, 112, 137, 17);
 
-  grpInterval = new TGroupBox(client, "Andere &Einstellungen", 8, 152, 297, 153);
+  grpInterval = new TGroupBox(client, Translate("TfrmMain", "Andere &Einstellungen"), 8, 152, 297, 153);
   Label3 = new TLabel(grpInterval,
-                      "Legen Sie hier das Abfrageintervall fest. Ein kleines Intervall kann die "
-                      "Systembelastung erhöhen.",
+                      Translate("TfrmMain",
+                                "Legen Sie hier das Abfrageintervall fest. Ein kleines Intervall kann die "
+                                "Systembelastung erhöhen."),
                       8, 16, 281, 26);
   Label3->setWordWrap(true);
-  Label4 = new TLabel(grpInterval, "Ab&frage alle", 24, 51, 56, 13);
+  Label4 = new TLabel(grpInterval, Translate("TfrmMain", "Ab&frage alle"), 24, 51, 56, 13);
   edtInterval = new TEdit(grpInterval, "500", 88, 48, 49, 21);
   Label4->setBuddy(edtInterval);  // Qt shows the accelerator of a label only with a buddy
   udInterval = new TUpDown(grpInterval, edtInterval, 137, 48, 15, 21);
   udInterval->SetRange(kMinInterval, kMaxInterval);
   udInterval->SetIncrement(10);
   udInterval->SetThousands(true);
-  udInterval->SetArrowNames("Abfrage-Intervall erhöhen", "Abfrage-Intervall verringern");
-  SetAccessibleText(edtInterval, "Abfrage alle", "Millisekunden, von 50 bis 5.000, mit den Pfeiltasten in Schritten von 10");
-  Label5 = new TLabel(grpInterval, "Millisekunden", 160, 51, 64, 13);
-  chkAutoStart = new TCheckBox(grpInterval, "Beim Systems&tart Lumitrax starten", 8, 80, 233, 17);
-  chkConvertValues = new TCheckBox(grpInterval, "&Größenangaben gegebenenfalls konvertieren", 8, 104, 233, 17);
-  Label1 = new TLabel(grpInterval, "Werte anzeigen:", 8, 128, 78, 13);
-  optFree = new TRadioButton(grpInterval, "&frei", 96, 127, 41, 17);
-  optUsed = new TRadioButton(grpInterval, "be&legt", 136, 127, 57, 17);
+  udInterval->SetArrowNames(Translate("TfrmMain", "Abfrage-Intervall erhöhen"),
+                            Translate("TfrmMain", "Abfrage-Intervall verringern"));
+  SetAccessibleText(edtInterval, Translate("TfrmMain", "Abfrage alle"),
+                    Translate("TfrmMain", "Millisekunden, von 50 bis 5.000, mit den Pfeiltasten in Schritten von 10"));
+  Label5 = new TLabel(grpInterval, Translate("TfrmMain", "Millisekunden"), 160, 51, 64, 13);
+  chkAutoStart =
+      new TCheckBox(grpInterval, Translate("TfrmMain", "Beim Systems&tart Lumitrax starten"), 8, 80, 233, 17);
+  chkConvertValues =
+      new TCheckBox(grpInterval, Translate("TfrmMain", "&Größenangaben gegebenenfalls konvertieren"), 8, 104, 233, 17);
+  Label1 = new TLabel(grpInterval, Translate("TfrmMain", "Werte anzeigen:"), 8, 128, 78, 13);
+  optFree = new TRadioButton(grpInterval, Translate("TfrmMain", "&frei"), 96, 127, 41, 17);
+  optUsed = new TRadioButton(grpInterval, Translate("TfrmMain", "be&legt"), 136, 127, 57, 17);
 
-  btnInfo = new TButton(client, "&Info über ...", 72, 312, 73, 25);
-  btnQuit = new TButton(client, "&Beenden", 152, 312, 73, 25);
-  bntOK = new TButton(client, "&OK", 232, 312, 73, 25);
+  btnInfo = new TButton(client, Translate("TfrmMain", "&Info über ..."), 72, 312, 73, 25);
+  btnQuit = new TButton(client, Translate("TfrmMain", "&Beenden"), 152, 312, 73, 25);
+  bntOK = new TButton(client, Translate("TfrmMain", "&OK"), 232, 312, 73, 25);
   bntOK->setDefault(true);
 
   UseClassicStyle();
@@ -176,9 +185,10 @@ void TfrmMain::actOptionsOutExecute() {
     return;
   }
   if (ShowSomeNiceMessages &&
-      framework::MessageBox("Es sind keine Anzeigen ausgewählt. Dadurch wird die Lumitrax beendet. Soeben "
-                            "veränderte Einstellungen werden nicht gespeichert.",
-                            "Lumitrax beenden",
+      framework::MessageBox(framework::Translate("TfrmMain",
+                                                 "Es sind keine Anzeigen ausgewählt. Dadurch wird die Lumitrax "
+                                                 "beendet. Soeben veränderte Einstellungen werden nicht gespeichert."),
+                            framework::Translate("TfrmMain", "Lumitrax beenden"),
                             framework::MB_OKCANCEL | framework::MB_ICONQUESTION | framework::MB_TOPMOST) !=
           framework::IDOK)
     return;  // cancelled: the window stays open

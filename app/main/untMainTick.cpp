@@ -15,12 +15,15 @@
 #include "framework/ImageList.h"
 #include "framework/LocalTime.h"
 #include "framework/TextFile.h"
+#include "framework/Translate.h"
 #include "tray/TrayIcon.h"
 #include "measure/sysinfo.h"
 #include "measure/untCPU.h"
 
+
 namespace lumitrax {
 
+using framework::Translate;
 using measure::TSysInfo;
 
 namespace {
@@ -94,11 +97,13 @@ void TfrmMain::GetSwapInfo() {
     const std::string percent = Decimal(100 - STI(s.SwapFileUsage()));
     const std::string freeSize =
         ValueConvert(Decimal(static_cast<long long>(STI(s.SwapFileSetting())) - STI(s.SwapFileSize())));
-    Append(line_, {"Swap: ", percent, " % frei (", freeSize, " von ", total, ")"});
+    Append(line_, {Translate("TfrmMain", "Swap: "), percent, Translate("TfrmMain", " % frei ("), freeSize,
+                   Translate("TfrmMain", " von "), total, ")"});
     if (LogWanted()) WriteLogLine({" SWP FRE ", percent, " % (", freeSize, " / ", total, ")"});
   } else {
     const std::string used = ValueConvert(s.SwapFileSize());
-    Append(line_, {"Swap: ", s.SwapFileUsage(), " belegt (", used, " von ", total, ")"});
+    Append(line_, {Translate("TfrmMain", "Swap: "), s.SwapFileUsage(), Translate("TfrmMain", " belegt ("), used,
+                   Translate("TfrmMain", " von "), total, ")"});
     if (LogWanted()) WriteLogLine({" SWP USE ", s.SwapFileUsage(), " (", used, " / ", total, ")"});
   }
   const std::int32_t level = GetIconNumber(s.SwapFileUsage());
@@ -110,14 +115,16 @@ void TfrmMain::GetSystemInfo() {
   const TSysInfo& s = *infSystem;
   line_.clear();
   if (ShowFree) {
-    Append(line_, {"System: ", s.FreeSystemRes(), " frei (GDI: ", s.FreeGDIRes(), " User: ", s.FreeUserRes(), ")"});
+    Append(line_, {Translate("TfrmMain", "System: "), s.FreeSystemRes(), Translate("TfrmMain", " frei (GDI: "),
+                   s.FreeGDIRes(), Translate("TfrmMain", " User: "), s.FreeUserRes(), ")"});
     if (LogWanted())
       WriteLogLine({" RES FRE ", s.FreeSystemRes(), " (GDI: ", s.FreeGDIRes(), " User: ", s.FreeUserRes(), ")"});
   } else {
     const std::string system = Decimal(100 - STI(s.FreeSystemRes()));
     const std::string gdi = Decimal(100 - STI(s.FreeGDIRes()));
     const std::string user = Decimal(100 - STI(s.FreeUserRes()));
-    Append(line_, {"System: ", system, " % belegt (GDI: ", gdi, " % User: ", user, " %)"});
+    Append(line_, {Translate("TfrmMain", "System: "), system, Translate("TfrmMain", " % belegt (GDI: "), gdi,
+                   Translate("TfrmMain", " % User: "), user, " %)"});
     if (LogWanted()) WriteLogLine({" RES USE ", system, " % (GDI: ", gdi, " % User: ", user, " %)"});
   }
   const std::int32_t level = GetIconNumber(s.FreeSystemRes());
@@ -131,12 +138,14 @@ void TfrmMain::GetRAMInfo() {
   line_.clear();
   if (ShowFree) {
     const std::string available = ValueConvert(s.MemAvailable());
-    Append(line_, {"RAM: ", s.MemUsage(), " frei (", available, " von ", total, ")"});
+    Append(line_, {Translate("TfrmMain", "RAM: "), s.MemUsage(), Translate("TfrmMain", " frei ("), available,
+                   Translate("TfrmMain", " von "), total, ")"});
     if (LogWanted()) WriteLogLine({" RAM FRE ", s.MemUsage(), " (", available, " / ", total, ")"});
   } else {
     const std::string percent = Decimal(100 - STI(s.MemUsage()));
     const std::string used = ValueConvert(Decimal(static_cast<long long>(STI(s.MemTotal())) - STI(s.MemAvailable())));
-    Append(line_, {"RAM: ", percent, " % belegt (", used, " von ", total, ")"});
+    Append(line_, {Translate("TfrmMain", "RAM: "), percent, Translate("TfrmMain", " % belegt ("), used,
+                   Translate("TfrmMain", " von "), total, ")"});
     if (LogWanted()) WriteLogLine({" RAM USE ", percent, " % (", used, " / ", total, ")"});
   }
   const std::int32_t level = GetIconNumber(s.MemUsage());
@@ -149,7 +158,7 @@ void TfrmMain::GetCPUInfo() {
   const std::int32_t count = measure::QueryProcessorCount();
   line_.clear();
   AppendInt(line_, count);
-  line_ += ShowFree ? " CPU(s) - frei:" : " CPU(s) - Auslastung:";
+  line_ += ShowFree ? Translate("TfrmMain", " CPU(s) - frei:") : Translate("TfrmMain", " CPU(s) - Auslastung:");
   for (std::int32_t i = 0; i < count; ++i) {
     line_ += " CPU ";
     AppendInt(line_, i + 1);

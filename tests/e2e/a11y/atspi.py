@@ -1,14 +1,14 @@
 #!/usr/bin/python3
 """What a screen reader finds of the program, asked through AT-SPI.
 
-  atspi.py check [--expect TEXT]... [--link TEXT]
+  atspi.py check [--expect TEXT]... [--absent TEXT]... [--link TEXT]
       Waits for a shown window of the program, then walks its tree and fails
       on any shown window without a name, any control that is focusable or
       shown but has no name, and any picture that takes its name from a
       container (a group's title said for each picture in it; a window's
       title drawn as a picture is what that picture shows). --expect: some
-      shown object's name or description holds TEXT; --link: a shown link
-      whose name or description holds TEXT.
+      shown object's name or description holds TEXT; --absent: none does;
+      --link: a shown link whose name or description holds TEXT.
   atspi.py focus-is NAME [TEXT]
       Waits until the object named NAME (holding TEXT) has the keyboard focus.
   atspi.py tab NAME...
@@ -123,10 +123,11 @@ def texts(window):
 
 
 def check(args):
-    expected, links = [], []
+    wanted = {"--expect": [], "--absent": [], "--link": []}
     while args:
         option, value, args = args[0], args[1], args[2:]
-        (expected if option == "--expect" else links).append(value)
+        wanted[option].append(value)
+    expected, absent, links = wanted["--expect"], wanted["--absent"], wanted["--link"]
     _, windows = wait_for_windows()
     problems = []
     for window in windows:
@@ -135,6 +136,7 @@ def check(args):
             print("#    " + line)
     found = [t for w in windows for t in texts(w)]
     problems += [f"no shown object says \"{t}\"" for t in expected if not any(t in s for _, s in found)]
+    problems += [f"a shown object says \"{t}\"" for t in absent if any(t in s for _, s in found)]
     problems += [f"no shown link says \"{t}\"" for t in links
                  if not any(r == Atspi.Role.LINK and t in s for r, s in found)]
     for problem in problems:
