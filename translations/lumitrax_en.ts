@@ -411,6 +411,10 @@ the notification area</translation>
         <translation>no graphical display reachable (DISPLAY is not set)</translation>
     </message>
     <message>
+        <source>die Verbindung zur grafischen Anzeige ist abgebrochen (X-Server unter DISPLAY=%1 beendet); Lumitrax endet</source>
+        <translation>the connection to the graphical display broke off (the X server at DISPLAY=%1 ended); Lumitrax ends</translation>
+    </message>
+    <message>
         <source>keine grafische Anzeige erreichbar (X-Server unter DISPLAY=%1 antwortet nicht)</source>
         <translation>no graphical display reachable (the X server at DISPLAY=%1 does not answer)</translation>
     </message>

@@ -29,10 +29,14 @@ std::optional<std::string> DisplayProblem() {
 }
 
 void ExplainDisplayLossAtExit() {
+  // Made now: at exit the catalogue may be gone already.
+  static const std::string message = framework::Arg(
+      framework::Translate("main",
+                           "die Verbindung zur grafischen Anzeige ist abgebrochen (X-Server unter DISPLAY=%1 beendet); "
+                           "Lumitrax endet"),
+      Env("DISPLAY"));
   std::atexit([] {
-    if (tray::X11ConnectionBroken())
-      std::fprintf(stderr, "lumitrax: die Verbindung zur grafischen Anzeige ist abgebrochen (X-Server unter DISPLAY=%s "
-                           "beendet); Lumitrax endet\n", Env("DISPLAY").c_str());
+    if (tray::X11ConnectionBroken()) std::fprintf(stderr, "lumitrax: %s\n", message.c_str());
   });
 }
 
