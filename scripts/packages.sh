@@ -29,5 +29,8 @@ test_packages+=(gnome-shell gnome-shell-extension-appindicator)
 test_packages+=(plasma-desktop plasma-workspace kwin-x11 kwin-wayland qtwayland5 qml-module-org-kde-kitemmodels)
 test_packages+=(lxqt-panel openbox tint2 lxpanel libxres-dev mate-panel)
 test_packages+=(waybar cinnamon xapp-sn-watcher)
+# GNOME Flashback (its watcher, gnome-panel's notification area), i3 with i3bar
+# beside a watcher nothing draws for (a stand-in in Python, KDE's kded5)
+test_packages+=(gnome-flashback gnome-panel i3-wm python3-gi)
 # accessibility: the AT-SPI bus and its Python client
 test_packages+=(at-spi2-core python3-pyatspi)

@@ -80,6 +80,7 @@ check_first_start() {
   start_panel || exit 1
   start_program first
   four_icons_appear ""
+  ((SNI)) && check "the figures are in each item's tooltip title" figures_in_tooltips
   check_gestures
 }
 
@@ -153,4 +154,17 @@ check_open_and_end() {
   close_settings
   check "... Beenden from the menu ends the program" end_through_menu "${ICON_X[3]}"
   check_eq "... with exit code 0" 0 "$(exit_code "$APP_PID")"
+}
+
+# check_ok_after_double_click: a copy of the program, its settings window
+# opened by a double click on an icon and closed with OK 0.3 s later, three
+# times: it stays closed each time.
+double_click_first_icon() { xdotool mousemove "${ICON_X[0]}" "$(icon_y)" click --repeat 2 --delay 80 1; }
+check_ok_after_double_click() {
+  start_program double-click
+  wait_for 20 icons_shown 4
+  read_icons
+  check "a double click, then OK 0.3 s later: the settings window stays closed (3 times)" \
+    ok_after_double_click 3 double_click_first_icon
+  stop_program
 }
