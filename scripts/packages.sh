@@ -15,6 +15,8 @@ test_packages=()
 test_packages+=(libgtest-dev libgmock-dev libbenchmark-dev ccache)
 # end-to-end checks, package, soak, hostile environment: X servers with a tray
 test_packages+=(gcc xvfb xauth icewm xdotool x11-utils xclip imagemagick fonts-dejavu-core)
+# two monitors on one Xvfb (RandR monitors)
+test_packages+=(libxrandr-dev)
 # package: make, lint, install and examine the Debian package; put an installed one aside
 test_packages+=(dpkg-dev file desktop-file-utils appstream lintian man-db devscripts dpkg-repack)
 # build with sanitizers, fuzz targets

@@ -80,13 +80,25 @@ end_x() {
   E2E_PIDS=()
 }
 end_x
-export XVFB_SCREENS="+xinerama -screen 0 1280x800x24 -screen 1 1280x1024x24"
-check "centred: on two monitors a form opens on the one with the pointer, the primary when it is on none" \
-  bare_x_tests "$FORMS_TEST" 'FormCentringOnTwoMonitors.*' 120 ||
-  sed 's/^/#    /' "$E2E_TMP/bare/test.log"
-end_x
-# icewm's taskbar, the tray in it, on the second head
-ICEWM_PREFS="XineramaPrimaryScreen=1" start_x
+# -noreset: the monitors stay when the last client leaves
+export XVFB_SCREENS="-noreset -screen 0 2560x1024x24"
+gcc -O -o "$E2E_TMP/two-monitors" "$here/two-monitors.c" -lX11 -lXrandr || { echo "two-monitors did not build (libxrandr-dev)"; exit 1; }
+mkdir -p "$E2E_TMP/two"
+start_xvfb "$E2E_TMP/two" || exit 1
+E2E_PIDS+=("$XVFB_PID")
+check "two monitors: 1280 x 800 beside 1280 x 1024" eval '[ "$("$E2E_TMP/two-monitors" LEFT 0 0 1280 800 RIGHT 1280 0 1280 1024 | sort)" = "LEFT 0,0 1280x800
+RIGHT 1280,0 1280x1024" ]'
+two_heads_tests() {
+  timeout 120 "$FORMS_TEST" --gtest_filter='FormCentringOnTwoMonitors.*' >"$E2E_TMP/two/test.log" 2>&1 &&
+    grep -q '^\[  PASSED  \]' "$E2E_TMP/two/test.log" && ! grep -q SKIPPED "$E2E_TMP/two/test.log"
+}
+check "centred: on two monitors a form opens on the one with the pointer, the primary when it is on none" two_heads_tests ||
+  sed 's/^/#    /' "$E2E_TMP/two/test.log"
+# icewm's taskbar, the tray in it, on the second monitor
+printf 'XineramaPrimaryScreen=1\n' >>"$E2E_TMP/icewm/preferences"
+ICEWM_PRIVCFG="$E2E_TMP/icewm" icewm >"$E2E_TMP/icewm-two.log" 2>&1 &
+E2E_PIDS+=($!)
+wait_for 10 tray_exists || { echo "no system tray came up"; exit 1; }
 start_program "$dir" two-heads
 pid=$APP_PID
 check "two monitors: four tray icons" wait_for 10 has_icon_count "$pid" 4 || exit 1

@@ -63,7 +63,6 @@ TaskBarShowCPUStatus=0
 TaskBarShowMEMStatus=0
 TaskBarShowNetStatus=0
 TaskBarShowMailboxStatus=0
-${ICEWM_PREFS-}
 PREFS
   gcc -O -o "$E2E_TMP/tray-owner" "$E2E_LIB_DIR/tray-owner.c" -lxcb || { echo "tray-owner did not build"; exit 1; }
   ICEWM_PRIVCFG="$E2E_TMP/icewm" icewm >"$E2E_TMP/icewm.log" 2>&1 &

@@ -41,8 +41,7 @@ tray_icons() { xwins "$APP_PID" | awk '$1 == "embedded" && $3 >= 16 && $3 <= 64 
 icons() { tray_icons | cut -d' ' -f1; }
 icon_y() { tray_icons | head -1 | cut -d' ' -f2; }
 
-start_panel || exit 1
-check "... and no host draws its items (the panel has none)" eval '! host_up'
+check "... and no host is registered with it" eval '! host_up'
 check_first_start
 check_restarts "${RESTARTS:-3}"
 check_late_start

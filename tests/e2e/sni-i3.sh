@@ -7,24 +7,27 @@
 #    menu while it is open, "Beenden" from the program's menu ends it with
 #    exit code 0; a program started before i3 ends up in i3bar;
 #  - KDE's kded5 with its watcher loaded (a KDE user on i3), which says a host
-#    is there while none is: four icons in i3bar; when a host comes (an LXQt
-#    panel holding only its Status Notifier plugin) they leave i3bar for it,
-#    none twice, and come back to i3bar when that panel ends.
+#    is there while none is: four icons in i3bar; when a host comes (an XFCE
+#    panel holding its systray plugin alone, which draws the watcher's items)
+#    they leave i3bar for it, none twice, and come back to i3bar when that
+#    panel ends.
 # Usage: tests/e2e/sni-i3.sh path/to/lumitrax
 here=$(cd "$(dirname "$0")" && pwd)
 PROGRAM=$(readlink -f "${1:?usage: sni-i3.sh path/to/lumitrax}")
 source "$here/hosts/flow.sh"
 SNI=0
 
-hosts_session sni-i3 i3 i3bar kded5 lxqt-panel /usr/bin/python3
+hosts_session sni-i3 i3 i3bar kded5 xfce4-panel /usr/bin/python3
 gcc -O -o "$RUN/tray-owner" "$here/tray-owner.c" -lxcb || { echo "tray-owner did not build"; exit 1; }
 tray_up() { "$RUN/tray-owner"; }
+# Xvfb's one output is "screen"; none is primary, where i3bar's tray goes by default
 cat >"$RUN/i3.conf" <<'CONF'
 # i3 config file (v4)
 font pango:DejaVu Sans 9
 bar {
   position bottom
   status_command while sleep 3600; do :; done
+  tray_output screen
 }
 CONF
 
@@ -74,19 +77,17 @@ check_open_and_end
 # --- a host comes and goes ------------------------------------------------------------
 start_program host-comes
 wait_for 20 icons_shown 4
-mkdir -p "$XDG_CONFIG_HOME/lxqt"
-sed 's/^plugins=.*/plugins=statusnotifier/; s/^position=.*/position=Top/' /usr/share/lxqt/panel.conf >"$XDG_CONFIG_HOME/lxqt/panel.conf"
-XDG_CONFIG_DIRS=/etc:/etc/xdg:/usr/share lxqt-panel >"$RUN/lxqt.log" 2>&1 &
-LXQT_PID=$!
-SNI_PIDS+=("$LXQT_PID")
-lxqt_strip() { xwins | awk -v p="$LXQT_PID" '$1 == "client" && $7 == p && $3 > 500 { print $6, $4; exit }'; }
-lxqt_icons() { local y h; read -r y h < <(lxqt_strip); [ -n "${h-}" ] && gauge_columns "$y" "$h" 0 1024; }
-lxqt_shows() { [ "$(lxqt_icons | wc -l)" -eq "$1" ]; }
-check "an LXQt panel comes: it draws the four items" wait_for 30 lxqt_shows 4 || shot lxqt-icons
+xfce_panel_config "$RUN"
+xfce4-panel --disable-wm-check >"$RUN/xfce.log" 2>&1 &
+XFCE_PID=$!
+SNI_PIDS+=("$XFCE_PID")
+xfce_icons() { gauge_columns 0 30 0 1024; }  # the panel: at the top, 30 px, its systray plugin alone
+xfce_shows() { [ "$(xfce_icons | wc -l)" -eq "$1" ]; }
+check "an XFCE panel comes: it draws the four items" wait_for 30 xfce_shows 4 || shot xfce-icons
 check "... and the icons leave i3bar (none twice)" wait_for 15 icons_shown 0 || note "still in i3bar: $(icons | paste -sd ' ')"
-kill "$LXQT_PID"
-wait_for 15 process_gone "$LXQT_PID"
-check "the LXQt panel ends: the four icons are back in i3bar" wait_for 20 icons_shown 4 || shot back-in-i3bar
+for p in $(pgrep -P "$XFCE_PID") "$XFCE_PID"; do kill "$p" 2>/dev/null; done  # the plugin's wrapper too
+wait_for 15 process_gone "$XFCE_PID"
+check "the XFCE panel ends: the four icons are back in i3bar" wait_for 20 icons_shown 4 || shot back-in-i3bar
 read_icons
 check_open_and_end
 sni_finish

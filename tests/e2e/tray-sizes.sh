@@ -4,8 +4,8 @@
 # 24 px with the program at QT_SCALE_FACTOR=2, and the XFCE panel (4.18) at
 # 64 px with its StatusNotifierItem icons at 64 px. Each in a session of its
 # own (Xvfb, a private session bus, icewm). A picture scaled up from a small
-# one would fill the slot too, but blurred: the sharp edges of the gauge in
-# each picture's upper right corner tell them apart.
+# one would fill the slot too, but coarse: the gauge in each picture's upper
+# right corner, dithered pixel by pixel, tells them apart.
 # Usage: tests/e2e/tray-sizes.sh path/to/lumitrax
 here=$(cd "$(dirname "$0")" && pwd)
 PROGRAM=$(readlink -f "${1:?usage: tray-sizes.sh path/to/lumitrax}")
@@ -19,18 +19,18 @@ PANEL_BG="32 64 96"  # #204060: whatever differs from it is the picture
 # picture_box FILE X Y W H: "W H" of what differs from the panel in that part of the screen shot
 picture_box() {
   convert "$1" -crop "${4}x$5+$2+$3" +repage -alpha off -fill black -fuzz 12% +opaque "rgb(${PANEL_BG// /,})" \
-    -fill white -opaque "rgb(${PANEL_BG// /,})" -negate -trim -format '%w %h' info: 2>/dev/null
+    -fill white -opaque "rgb(${PANEL_BG// /,})" -negate -bordercolor black -border 1 -trim -format '%w %h' info: 2>/dev/null
 }
-# hard_edges FILE X Y W H: of the pixels in that part that differ from their right
-# neighbour by much, the share (in %) that differ from it by nearly everything:
-# a picture drawn for its size changes colour at once, a scaled-up one in steps
-hard_edges() {
-  convert "$1" -crop "${4}x$5+$2+$3" +repage -alpha off -depth 8 txt:- 2>/dev/null |
-    awk -F'[,:() ]+' 'NR > 1 { r[$2, $1] = $3; g[$2, $1] = $4; b[$2, $1] = $5; if ($1 > w) w = $1; if ($2 > h) h = $2 }
-      END { for (y = 0; y <= h; y++) for (x = 0; x < w; x++) {
-              d = (r[y, x] - r[y, x + 1]) ^ 2 + (g[y, x] - g[y, x + 1]) ^ 2 + (b[y, x] - b[y, x + 1]) ^ 2
-              if (d > 3000) { edges++; if (d > 12000) hard++ } }
-            print edges ? int(100 * hard / edges) : 0 }'
+# fine_detail FILE X Y W H: in the gauge (the upper right quarter of that part),
+# of the pixels that differ from their left neighbour, the share (in %) that
+# differ from their right one too: the gauge's dither is one screen pixel
+# wide when drawn for the slot, two or more when a smaller picture was scaled up
+fine_detail() {
+  convert "$1" -crop "$(($4 / 2))x$(($5 / 2))+$(($2 + $4 / 2))+$3" +repage -alpha off -depth 8 txt:- 2>/dev/null |
+    awk -F'[,:() ]+' 'NR > 1 { c[$2, $1] = $3 * 65536 + $4 * 256 + $5; if ($1 > w) w = $1; if ($2 > h) h = $2 }
+      END { for (y = 0; y <= h; y++) for (x = 1; x < w; x++)
+              if (c[y, x] != c[y, x - 1]) { changes++; if (c[y, x] != c[y, x + 1]) single++ }
+            print changes ? int(100 * single / changes) : 0 }'
 }
 
 # session NAME: a fresh X server, bus and window manager for one tray
@@ -69,7 +69,7 @@ four_embedded() { [ "$(embedded | wc -l)" -eq 4 ]; }
 
 # check_xembed_slot SLOT [VAR=VALUE...]: four icons of SLOT x SLOT screen pixels, each picture filling it, sharp
 check_xembed_slot() {
-  local slot=$1 what="XEmbed tray at $1 px${2:+ ($2)}" w h x y pw ph worst_fill=100 worst_edges=100 fill edges
+  local slot=$1 what="XEmbed tray at $1 px${2:+ ($2)}" w h x y pw ph worst_fill=100 worst_detail=100 fill detail
   start_program "program-$slot" "${@:2}"
   check "$what: four icons" wait_for 20 four_embedded || { shot "$slot-icons"; return; }
   sleep 2  # the first pictures drawn
@@ -77,14 +77,14 @@ check_xembed_slot() {
   while read -r w h x y; do
     read -r pw ph < <(picture_box "$RUN/$slot.png" "$x" "$y" "$w" "$h")
     fill=$((100 * ${pw:-0} / slot))
-    edges=$(hard_edges "$RUN/$slot.png" "$x" "$y" "$w" "$h")
-    note "$what: window ${w}x$h, picture ${pw:-0}x${ph:-0}, hard edges $edges %"
+    detail=$(fine_detail "$RUN/$slot.png" "$x" "$y" "$w" "$h")
+    note "$what: window ${w}x$h, picture ${pw:-0}x${ph:-0}, one-pixel detail in the gauge $detail %"
     ((fill < worst_fill)) && worst_fill=$fill
-    ((edges < worst_edges)) && worst_edges=$edges
+    ((detail < worst_detail)) && worst_detail=$detail
   done < <(embedded)
   check "$what: each window is the slot" eval '[ -z "$(embedded | awk -v s="$slot" "\$1 != s || \$2 != s")" ]'
   check "$what: each picture fills it (the narrowest: $worst_fill %)" test "$worst_fill" -ge 85
-  check "$what: drawn for its size, not scaled up (the blurriest: $worst_edges % hard edges)" test "$worst_edges" -ge 50
+  check "$what: drawn for its size, not scaled up (the coarsest: $worst_detail % one-pixel detail)" test "$worst_detail" -ge 20
   stop_program
 }
 
