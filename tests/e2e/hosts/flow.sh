@@ -30,6 +30,7 @@ read_icons() {
   ((${#ICON_X[@]} == 4)) && return
   note "icons at: ${ICON_X[*]-none}"
   shot "icons-missing"
+  declare -F explain_missing_icons >/dev/null && explain_missing_icons
   fail "four icons to click"
   sni_finish
   exit 1
