@@ -21,6 +21,10 @@ hosts_session sni-cinnamon cinnamon
 [ -x /usr/libexec/xapps/sn-watcher/xapp-sn-watcher ] ||
   { echo "sni-cinnamon: missing xapp-sn-watcher (scripts/install-deps.sh)"; exit 1; }
 export XDG_CURRENT_DESKTOP=X-Cinnamon
+# xapp-sn-watcher hands the applet each picture as a file in /dev/shm and
+# leaves them there when it ends: the ones this run made go with it
+ls /dev/shm/xapp-tmp-* >"$RUN/shm-before" 2>/dev/null
+trap 'end_session; comm -13 "$RUN/shm-before" <(ls /dev/shm/xapp-tmp-* 2>/dev/null) | xargs -r rm -f; rm -rf "$HOSTS_TMP"' EXIT
 mkdir -p "$HOME/.config/autostart"  # the window list reads it
 watch_calls
 
