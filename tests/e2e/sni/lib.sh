@@ -220,11 +220,17 @@ ok_after_double_click() {
     ((waited < 300)) && sleep "0.$(printf '%03d' $((300 - waited)))"
     press_ok
     waited=$(((${EPOCHREALTIME/./} - t0) / 1000))
-    sleep 2  # a second window would be up by now
-    if settings_open; then
+    if ! wait_for 3 settings_closed; then
       reopened=$((reopened + 1))
-      note "double click $i: OK at $waited ms, and the window was open again"
+      note "double click $i: OK at $waited ms, and a window was still open 3 s later"
       close_settings
+    else
+      sleep 1.5  # a second window would be up by now
+      if settings_open; then
+        reopened=$((reopened + 1))
+        note "double click $i: OK at $waited ms closed the window, and it opened again"
+        close_settings
+      fi
     fi
     [ -s "$RUN/calls.log" ] && note "double click $i: Activate x$(($(grep -c 'member=Activate$' "$RUN/calls.log") - n))"
   done
