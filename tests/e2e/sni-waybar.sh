@@ -175,7 +175,7 @@ four_icons "started while waybar runs: " second
 focus_settings() { swaymsg "[pid=$APP_PID] focus" >/dev/null; sleep 0.1; }
 press_ok() { wtype -k Return 2>/dev/null; }
 double_click_first() { vp move "${ICON_X[0]}" "$ICON_Y"; vp dbl left; }
-check "a double click, then OK 0.3 s later: the settings window stays closed (3 times)" ok_after_double_click 3 double_click_first
+check "a double click, then OK 0.3 s later: the settings window stays closed (5 times)" ok_after_double_click 5 double_click_first
 click_at "${ICON_X[3]}" "$ICON_Y" 1
 check "... a left click opens the settings window" wait_for 15 settings_open
 close_settings

@@ -151,7 +151,7 @@ xdotool key Escape; sleep 0.3
 check "OK closes the settings window" close_settings
 check "the menu comes back when the window closes" wait_for 10 eval '[ "$(tray_menu)" = "_Einstellungen|_Info über ...|-|_Beenden" ]'
 double_click_first() { xdotool mousemove "${ICON_X[0]}" "$Y" click --repeat 2 --delay 80 1; }
-check "a double click, then OK 0.3 s later: the settings window stays closed (3 times)" ok_after_double_click 3 double_click_first
+check "a double click, then OK 0.3 s later: the settings window stays closed (5 times)" ok_after_double_click 5 double_click_first
 
 # No menu shown: new figures send nothing. Watched until some item's figures
 # changed (RAM's change with nearly every tick).

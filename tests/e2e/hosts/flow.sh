@@ -158,14 +158,14 @@ check_open_and_end() {
 }
 
 # check_ok_after_double_click: a copy of the program, its settings window
-# opened by a double click on an icon and closed with OK 0.3 s later, three
+# opened by a double click on an icon and closed with OK 0.3 s later, five
 # times: it stays closed each time.
 double_click_first_icon() { xdotool mousemove "${ICON_X[0]}" "$(icon_y)" click --repeat 2 --delay 80 1; }
 check_ok_after_double_click() {
   start_program double-click
   wait_for 20 icons_shown 4
   read_icons
-  check "a double click, then OK 0.3 s later: the settings window stays closed (3 times)" \
-    ok_after_double_click 3 double_click_first_icon
+  check "a double click, then OK 0.3 s later: the settings window stays closed (5 times)" \
+    ok_after_double_click 5 double_click_first_icon
   stop_program
 }
