@@ -173,7 +173,7 @@ check_eq "... with exit code 0" 0 "$(exit_code "$APP_PID")"
 start_program second
 four_icons "started while waybar runs: " second
 focus_settings() { swaymsg "[pid=$APP_PID] focus" >/dev/null; sleep 0.1; }
-press_ok() { wtype -k Return 2>/dev/null; }
+press_ok() { wtype -s 150 -k Return 2>/dev/null; }  # a key sent right after the focus was lost
 double_click_first() { vp move "${ICON_X[0]}" "$ICON_Y"; vp dbl left; }
 check "a double click, then OK 0.3 s later: the settings window stays closed (5 times)" ok_after_double_click 5 double_click_first
 click_at "${ICON_X[3]}" "$ICON_Y" 1
