@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QPalette>
 #include <QScreen>
 #include <QStyle>
@@ -15,6 +17,9 @@
 #include "framework/WindowFront.h"
 
 namespace framework {
+
+// Which monitor a form opened on, for "why did the window open over there".
+Q_LOGGING_CATEGORY(lcForms, "lumitrax.forms", QtWarningMsg)
 
 QFont DialogFont() {
   QFont font;
@@ -60,6 +65,22 @@ QRect CentredOn(const QRect& screen, const QSize& window) {
   return place;
 }
 
+namespace {
+
+// The user just clicked a tray icon or a menu: the pointer is on the monitor
+// they look at, which need not be the primary one.
+QScreen* ScreenToCentreOn() {
+  const QPoint pointer = QCursor::pos();
+  if (QScreen* screen = QGuiApplication::screenAt(pointer)) {
+    qCDebug(lcForms) << "centred on" << screen->name() << screen->geometry() << "where the pointer is" << pointer;
+    return screen;
+  }
+  qCDebug(lcForms) << "pointer" << pointer << "on no screen: centred on the primary one";
+  return QGuiApplication::primaryScreen();
+}
+
+}  // namespace
+
 // Not frameGeometry(): Qt takes the frame from the last move event, and one
 // that came while a window manager was framing or releasing the window (its
 // frame still 1 x 1, say) leaves a frame of nothing behind, which put the
@@ -69,7 +90,7 @@ QRect CentredOn(const QRect& screen, const QSize& window) {
 void FormWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (centred && !(centreOnlyFirstTime && shownBefore)) {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(CentredOn(screen->geometry(), size()));
+    if (QScreen* screen = ScreenToCentreOn()) setGeometry(CentredOn(screen->geometry(), size()));
   }
   shownBefore = true;
   if (onShow) SafeCall(onShow);

@@ -46,7 +46,8 @@ class TForm : public TComponent {
   void SetStayOnTop(bool stayOnTop);
   // A window without the system's frame and caption.
   void SetBorderless(bool borderless);
-  // Centred on the primary screen when shown, by the window's own fixed size;
+  // Centred on the screen with the pointer when shown (the primary one when the
+  // pointer is on none), by the window's own fixed size;
   // with onlyFirstTime, later showings keep their place.
   void SetCentred(bool onlyFirstTime);
   void SetOnShow(std::function<void()> handler);

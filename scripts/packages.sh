@@ -16,6 +16,8 @@ test_packages=()
 test_packages+=(libgtest-dev libgmock-dev libbenchmark-dev ccache)
 # end-to-end checks, package, soak, hostile environment: X servers with a tray
 test_packages+=(gcc xvfb xauth icewm xdotool x11-utils xclip imagemagick fonts-dejavu-core)
+# two monitors on one Xvfb (RandR monitors)
+test_packages+=(libxrandr-dev)
 # package: make, lint, install and examine the Debian package; put an installed one aside
 test_packages+=(dpkg-dev file desktop-file-utils appstream lintian man-db devscripts dpkg-repack)
 # build with sanitizers, fuzz targets
@@ -30,6 +32,9 @@ test_packages+=(gnome-shell gnome-shell-extension-appindicator)
 test_packages+=(plasma-desktop plasma-workspace kwin-x11 kwin-wayland qtwayland5 qml-module-org-kde-kitemmodels)
 test_packages+=(lxqt-panel openbox tint2 lxpanel libxres-dev mate-panel)
 test_packages+=(waybar cinnamon xapp-sn-watcher)
+# GNOME Flashback (its watcher, gnome-panel's notification area), i3 with i3bar
+# beside a watcher nothing draws for (a stand-in in Python, KDE's kded5)
+test_packages+=(gnome-flashback gnome-panel i3-wm python3-gi)
 # accessibility: the AT-SPI bus and its Python client
 test_packages+=(at-spi2-core python3-pyatspi)
 # hostile XEmbed tray: the stand-in tray and its attacks

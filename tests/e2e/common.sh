@@ -28,10 +28,11 @@ client_windows() {
 }
 
 # start_xvfb DIR: Xvfb on a free display (its log in DIR), DISPLAY exported;
-# its PID is in XVFB_PID also when it did not come up.
+# its PID is in XVFB_PID also when it did not come up. XVFB_SCREENS gives
+# other screens than one of 1024 x 768 (two heads: "+xinerama -screen 0 ...").
 start_xvfb() {
   exec 3>"$1/displayfile"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$1/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 ${XVFB_SCREENS:--screen 0 1024x768x24} -nolisten tcp >"$1/xvfb.log" 2>&1 &
   XVFB_PID=$!
   exec 3>&-
   wait_for 10 test -s "$1/displayfile" || { echo "Xvfb did not start"; return 1; }

@@ -21,6 +21,10 @@ hosts_session sni-cinnamon cinnamon
 [ -x /usr/libexec/xapps/sn-watcher/xapp-sn-watcher ] ||
   { echo "sni-cinnamon: missing xapp-sn-watcher (scripts/install-deps.sh)"; exit 1; }
 export XDG_CURRENT_DESKTOP=X-Cinnamon
+# xapp-sn-watcher hands the applet each picture as a file in /dev/shm and
+# leaves them there when it ends: the ones this run made go with it
+ls /dev/shm/xapp-tmp-* >"$RUN/shm-before" 2>/dev/null
+trap 'end_session; comm -13 "$RUN/shm-before" <(ls /dev/shm/xapp-tmp-* 2>/dev/null) | xargs -r rm -f; rm -rf "$HOSTS_TMP"' EXIT
 mkdir -p "$HOME/.config/autostart"  # the window list reads it
 watch_calls
 
@@ -53,6 +57,38 @@ dismiss_menu() { xdotool mousemove 512 100 click 1; }
 icons() { gauge_columns 728 40 0 1024; }
 icon_y() { echo 748; }
 host_menus() { popups | awk -v p="$SNW_PID" '$5 == p'; }
+
+# An icon missing (seen once in five fresh starts: system resources, for 40 s):
+# whose fault. The program's, when the watcher does not list its item or the
+# item does not answer; xapp-sn-watcher's, when it made no icon for the item
+# or the picture file it hands the applet (IconName, a PNG in /dev/shm that it
+# replaces at every new picture) is gone or empty; else the applet's drawing.
+XAPP=org.x.StatusIcon.xapp_sn_watcher
+xapp_icons() { bus tree --list "$XAPP" | grep '^/org/x/StatusIcon/Icon'; }
+xapp_prop() {  # as gdbus writes it, unquoted (busctl would escape the dash in the names)
+  gdbus call --session -d "$XAPP" -o "$1" -m org.freedesktop.DBus.Properties.Get org.x.StatusIcon "$2" 2>/dev/null |
+    sed "s/^(<\(.*\)>,)$/\1/; s/^'//; s/'$//"
+}
+explain_missing_icons() {
+  local s p title file
+  for s in $(item_names); do
+    title=$(item_prop "$s" Title | tr -d "'")
+    if ! timeout 3 gdbus call --session -d "$s" -o /StatusNotifierItem -m org.freedesktop.DBus.Properties.GetAll \
+      org.kde.StatusNotifierItem >/dev/null 2>&1; then
+      note "$title: the item does not answer within 3 s (the program)"
+      continue
+    fi
+    for p in $(xapp_icons); do
+      [ "$(xapp_prop "$p" Name)" = "${title,,}" ] || continue
+      file=$(xapp_prop "$p" IconName)
+      if [ -s "$file" ]; then note "$title: xapp-sn-watcher's icon $p, visible $(xapp_prop "$p" Visible), picture $file (the applet's drawing)"
+      else note "$title: xapp-sn-watcher's icon $p points at a picture that is gone or empty: $file (xapp-sn-watcher)"; fi
+      continue 2
+    done
+    note "$title: registered and answering, but xapp-sn-watcher made no icon for it (xapp-sn-watcher)"
+  done
+  note "the watcher lists $(item_count) items; xapp-sn-watcher has $(xapp_icons | wc -l) icons"
+}
 
 start_program early
 sleep 2

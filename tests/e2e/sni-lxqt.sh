@@ -5,7 +5,10 @@
 # a private session bus. Four icons in the order of the icons, a left click
 # opens the settings window, no empty menu while it is open, "Beenden" from
 # the panel's menu ends the program with exit code 0; the order stays after
-# panel restarts; a program started before the panel ends up in it.
+# panel restarts; a program started before the panel ends up in it; each
+# item's tooltip title holds its figures (the panel shows the title alone); a
+# double click (the panel sends Activate for each click) and OK 0.3 s later
+# leave no settings window behind.
 # Usage: tests/e2e/sni-lxqt.sh path/to/lumitrax
 here=$(cd "$(dirname "$0")" && pwd)
 PROGRAM=$(readlink -f "${1:?usage: sni-lxqt.sh path/to/lumitrax}")
@@ -39,4 +42,5 @@ host_menus() { popups | awk -v p="$PANEL_PID" '$5 == p'; }
 check_first_start
 check_restarts "${RESTARTS:-3}"
 check_late_start
+check_ok_after_double_click
 sni_finish

@@ -5,7 +5,8 @@
 # private session bus. Four icons, the same order every time, a left click opens
 # the settings window, no empty menu while it is open, "Beenden" from the
 # applet's menu ends the program with exit code 0; a program started before
-# the panel ends up in it.
+# the panel ends up in it; the figures are in each tooltip's title; a double
+# click (Activate for each click) and OK 0.3 s later leave no window behind.
 # Usage: tests/e2e/sni-mate.sh path/to/lumitrax
 here=$(cd "$(dirname "$0")" && pwd)
 PROGRAM=$(readlink -f "${1:?usage: sni-mate.sh path/to/lumitrax}")
@@ -42,4 +43,5 @@ host_menus() { popups | awk -v p="$APPLET_PID" '$5 == p'; }
 
 check_first_start
 check_late_start
+check_ok_after_double_click
 sni_finish

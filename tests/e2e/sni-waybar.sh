@@ -7,7 +7,9 @@
 # order of the icons, a left click opens the settings window, no empty menu
 # while it is open, "Beenden" from waybar's menu ends the program with exit
 # code 0; a copy started while the bar runs keeps the order after a bar
-# restart and ends the same way. sway refuses root: run as root, the checks
+# restart and ends the same way; the figures are in each tooltip's title; a
+# double click (three Activate calls) and OK 0.3 s later leave no window
+# behind. sway refuses root: run as root, the checks
 # run as nobody.
 # Usage: tests/e2e/sni-waybar.sh path/to/lumitrax
 here=$(cd "$(dirname "$0")" && pwd)
@@ -148,6 +150,7 @@ check_eq "... and writes nothing to standard error (no XEmbed icons on Wayland)"
   "$(wc -l <"$RUN/early/stderr.log") lines$(head -1 "$RUN/early/stderr.log" | sed 's/^./: &/')"
 start_bar || exit 1
 four_icons "started before waybar: " early
+check "the figures are in each item's tooltip title" figures_in_tooltips
 # what a double click and the wheel make waybar send (for the table of trays)
 calls_since() { tail -n +$(($1 + 1)) "$RUN/calls.log" | sed -n 's/.*member=//p' | sort | uniq -c | awk '{ printf "%s%s x%s", s, $2, $1; s = ", " }'; }
 n=$(wc -l <"$RUN/calls.log"); vp move "${ICON_X[0]}" "$ICON_Y"; vp dbl left; sleep 1.5
@@ -169,6 +172,10 @@ check_eq "... with exit code 0" 0 "$(exit_code "$APP_PID")"
 # --- the bar first; then it restarts -------------------------------------------------------
 start_program second
 four_icons "started while waybar runs: " second
+focus_settings() { swaymsg "[pid=$APP_PID] focus" >/dev/null; sleep 0.1; }
+press_ok() { wtype -s 150 -k Return 2>/dev/null; }  # a key sent right after the focus was lost
+double_click_first() { vp move "${ICON_X[0]}" "$ICON_Y"; vp dbl left; }
+check "a double click, then OK 0.3 s later: the settings window stays closed (5 times)" ok_after_double_click 5 double_click_first
 click_at "${ICON_X[3]}" "$ICON_Y" 1
 check "... a left click opens the settings window" wait_for 15 settings_open
 close_settings

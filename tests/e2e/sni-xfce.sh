@@ -4,7 +4,9 @@
 # that panel sees and does: four items told apart, a left click opens the
 # settings, a right click shows the program's menu, "Beenden" in it ends the
 # program; the menu is gone while the settings window is open; a program
-# started before the panel, or a panel restarted, ends up with its items.
+# started before the panel, or a panel restarted, ends up with its items; the
+# figures are in each tooltip's title; a double click (the panel sends
+# Activate for each click) and OK 0.3 s later leave no window behind.
 # Usage: tests/e2e/sni-xfce.sh path/to/lumitrax
 here=$(cd "$(dirname "$0")" && pwd)
 PROGRAM=$(readlink -f "${1:?usage: sni-xfce.sh path/to/lumitrax}")
@@ -118,6 +120,7 @@ check_eq "each item has its own title" "'lumitrax-cpu' 'Prozessor – Lumitrax'
 'lumitrax-ram' 'Hauptspeicher – Lumitrax'
 'lumitrax-res' 'Systemresourcen – Lumitrax'
 'lumitrax-swap' 'Auslagerungsdatei – Lumitrax'" "$titles"
+check "the figures are in each item's tooltip title" figures_in_tooltips
 ITEM=$(item_names | head -1)
 # the exported menu: the figures (for hosts without tooltips), a separator, the tray menu
 tray_menu() { menu_labels "$ITEM" | cut -d'|' -f3-; }
@@ -147,6 +150,8 @@ note "popup with the settings window open: ${WITHDRAWN_POPUPS:-none}"
 xdotool key Escape; sleep 0.3
 check "OK closes the settings window" close_settings
 check "the menu comes back when the window closes" wait_for 10 eval '[ "$(tray_menu)" = "_Einstellungen|_Info über ...|-|_Beenden" ]'
+double_click_first() { xdotool mousemove "${ICON_X[0]}" "$Y" click --repeat 2 --delay 80 1; }
+check "a double click, then OK 0.3 s later: the settings window stays closed (5 times)" ok_after_double_click 5 double_click_first
 
 # No menu shown: new figures send nothing. Watched until some item's figures
 # changed (RAM's change with nearly every tick).

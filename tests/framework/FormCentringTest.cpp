@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -149,6 +150,53 @@ TEST(FormCentringOnX11, CentredByItsSizeAfterAWindowManagerLeftQtAFrameOfNothing
     }
     window->hide();
   }
+}
+
+// --- on two monitors (tests/e2e/centred.sh runs these on an X server with two heads) ---
+
+// The user clicked a tray icon on one monitor: the window opens in the middle
+// of that one, also when the last one opened on the other.
+TEST(FormCentringOnTwoMonitors, CentredOnTheMonitorWithThePointer) {
+  if (!tray::X11Available()) GTEST_SKIP() << "not on X11";
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (screens.size() < 2) GTEST_SKIP() << "one monitor";
+  TForm form(nullptr);
+  form.SetBorderless(true);
+  form.SetClientSize(319, 370);
+  form.SetCentred(/*onlyFirstTime=*/false);
+  QDialog* window = form.Window();
+  xcb_connection_t* c = Connection();
+  // the second head first: the primary one is what the window fell back to
+  for (const int head : {1, 0, 1}) {
+    const QRect monitor = screens[head]->geometry();
+    const QPoint pointer = monitor.topLeft() + QPoint(monitor.width() - 30, monitor.height() - 10);
+    QCursor::setPos(pointer);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == pointer; }, 5000)) << "the pointer stays at " << QCursor::pos().x();
+    const QRect centred = CentredOn(monitor, window->size());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << "head " << head;
+    EXPECT_EQ(window->geometry(), centred) << "head " << head;
+    EXPECT_EQ(ServerGeometry(c, static_cast<xcb_window_t>(window->winId())), centred) << "head " << head;
+    window->hide();
+  }
+}
+
+// A pointer in a corner no monitor covers (heads of different heights) is on
+// none of them: the primary one, as with one monitor.
+TEST(FormCentringOnTwoMonitors, OnThePrimaryWhenThePointerIsOnNoMonitor) {
+  if (!tray::X11Available()) GTEST_SKIP() << "not on X11";
+  const QRect all = QGuiApplication::primaryScreen()->virtualGeometry();
+  const QPoint corner(all.left() + 10, all.bottom() - 10);
+  if (QGuiApplication::screenAt(corner)) GTEST_SKIP() << "a monitor covers the lower left corner";
+  TForm form(nullptr);
+  form.SetBorderless(true);
+  form.SetClientSize(319, 370);
+  form.SetCentred(/*onlyFirstTime=*/false);
+  QCursor::setPos(corner);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == corner; }, 5000));
+  form.Window()->show();
+  EXPECT_EQ(form.Window()->geometry(), CentredOn(QGuiApplication::primaryScreen()->geometry(), form.Window()->size()));
+  form.Window()->hide();
 }
 
 }  // namespace

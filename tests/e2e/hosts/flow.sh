@@ -30,6 +30,7 @@ read_icons() {
   ((${#ICON_X[@]} == 4)) && return
   note "icons at: ${ICON_X[*]-none}"
   shot "icons-missing"
+  declare -F explain_missing_icons >/dev/null && explain_missing_icons
   fail "four icons to click"
   sni_finish
   exit 1
@@ -80,6 +81,7 @@ check_first_start() {
   start_panel || exit 1
   start_program first
   four_icons_appear ""
+  ((SNI)) && check "the figures are in each item's tooltip title" figures_in_tooltips
   check_gestures
 }
 
@@ -153,4 +155,17 @@ check_open_and_end() {
   close_settings
   check "... Beenden from the menu ends the program" end_through_menu "${ICON_X[3]}"
   check_eq "... with exit code 0" 0 "$(exit_code "$APP_PID")"
+}
+
+# check_ok_after_double_click: a copy of the program, its settings window
+# opened by a double click on an icon and closed with OK 0.3 s later, five
+# times: it stays closed each time.
+double_click_first_icon() { xdotool mousemove "${ICON_X[0]}" "$(icon_y)" click --repeat 2 --delay 80 1; }
+check_ok_after_double_click() {
+  start_program double-click
+  wait_for 20 icons_shown 4
+  read_icons
+  check "a double click, then OK 0.3 s later: the settings window stays closed (5 times)" \
+    ok_after_double_click 5 double_click_first_icon
+  stop_program
 }

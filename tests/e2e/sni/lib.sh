@@ -150,6 +150,19 @@ exit_code() {
   local status=0; wait "$1" || status=$?; echo "$status"
 }
 
+# tooltip_title ITEM: the title of its ToolTip, the line every host shows on hover
+tooltip_title() { bus --json=short get-property "$1" /StatusNotifierItem org.kde.StatusNotifierItem ToolTip | jq -r '.data[2]' 2>/dev/null; }
+# figures_in_tooltips: every item's tooltip title holds its figures (a hover on
+# a host that shows the title alone must tell them)
+figures_in_tooltips() {
+  local s t ok=0
+  for s in $(item_names); do
+    t=$(tooltip_title "$s")
+    [[ $t =~ [0-9] ]] || { note "$(item_prop "$s" Id): tooltip title '$t'"; ok=1; }
+  done
+  return "$ok"
+}
+
 EXPECTED_IDS="'lumitrax-cpu'
 'lumitrax-ram'
 'lumitrax-res'
@@ -184,6 +197,44 @@ close_settings() {
     xdotool key --clearmodifiers Return; xdotool keyup Return
   done
   wait_for 15 settings_closed
+}
+
+# focus_settings, press_ok: the settings window takes the keys, Enter is OK
+# (X11; a Wayland check has its own)
+focus_settings() { local w; for w in $(app_windows); do xdotool windowactivate --sync "$w" 2>/dev/null; done; }
+press_ok() { xdotool key --clearmodifiers Return; xdotool keyup Return; }
+# ok_after_double_click TIMES DOUBLE_CLICK...: a user double-clicks an icon and
+# confirms the settings window with OK 0.3 s later, TIMES times; a host that
+# sends Activate for each click of the double click must not get a second
+# window that stays after OK. Notes the calls and each reopening.
+ok_after_double_click() {
+  local times=$1 i t0 waited reopened=0 n
+  shift
+  for ((i = 1; i <= times; i++)); do
+    n=$(cat "$RUN/calls.log" 2>/dev/null | grep -c 'member=Activate$')
+    t0=${EPOCHREALTIME/./}
+    "$@"
+    wait_for 10 settings_open || { note "double click $i: no settings window"; return 1; }
+    focus_settings
+    waited=$(((${EPOCHREALTIME/./} - t0) / 1000))
+    ((waited < 300)) && sleep "0.$(printf '%03d' $((300 - waited)))"
+    press_ok
+    waited=$(((${EPOCHREALTIME/./} - t0) / 1000))
+    if ! wait_for 3 settings_closed; then
+      reopened=$((reopened + 1))
+      note "double click $i: OK at $waited ms, and a window was still open 3 s later"
+      close_settings
+    else
+      sleep 1.5  # a second window would be up by now
+      if settings_open; then
+        reopened=$((reopened + 1))
+        note "double click $i: OK at $waited ms closed the window, and it opened again"
+        close_settings
+      fi
+    fi
+    [ -s "$RUN/calls.log" ] && note "double click $i: Activate x$(($(grep -c 'member=Activate$' "$RUN/calls.log") - n))"
+  done
+  ((reopened == 0))
 }
 
 # --- headless sway ----------------------------------------------------------------------------
