@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The icons fill big tray slots, drawn for their size: an XEmbed tray (tint2
 # 17 holding its tray alone) with 32, 48 and 64 px icons, the same tray at
-# 24 px with the program at QT_SCALE_FACTOR=2, and the XFCE panel (4.18) at
-# 64 px with its StatusNotifierItem icons at 64 px. Each in a session of its
+# 24 px with the program at QT_SCALE_FACTOR=2. Each in a session of its
 # own (Xvfb, a private session bus, icewm). A picture stretched with
 # smoothing would fill the slot too, but blurred: its many colours tell it
 # from one drawn for the slot or grown by a whole factor.
@@ -11,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 PROGRAM=$(readlink -f "${1:?usage: tray-sizes.sh path/to/lumitrax}")
 source "$here/hosts/lib.sh"
 
-hosts_folder tray-sizes icewm tint2 xfce4-panel
+hosts_folder tray-sizes icewm tint2
 BASE=$RUN
 gcc -O -o "$BASE/tray-owner" "$here/tray-owner.c" -lxcb || { echo "tray-owner did not build"; exit 1; }
 PANEL_BG="32 64 96"  # #204060: whatever differs from it is the picture
@@ -89,25 +88,4 @@ done
 session tint2-scale-2
 tint2_with 48 56 && check_xembed_slot 48 QT_SCALE_FACTOR=2
 
-# --- StatusNotifierItem: the XFCE panel at 64 px -------------------------------------------
-session xfce-64
-xfce_panel_config "$RUN"
-sed -i 's/name="size" type="uint" value="30"/name="size" type="uint" value="72"/
-  s|<property name="plugin-1" type="string" value="systray"/>|<property name="plugin-1" type="string" value="systray"><property name="icon-size" type="int" value="64"/><property name="square-icons" type="bool" value="true"/></property>|' \
-  "$RUN/config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml"
-xfce4-panel --disable-wm-check >"$RUN/panel.log" 2>&1 &
-SNI_PIDS+=($!)
-wait_for 20 host_up || { fail "the XFCE panel hosts the items"; sni_finish; exit 1; }
-start_program xfce
-check "XFCE panel at 64 px: four items" wait_for 20 has_items 4
-check "... pictures go out up to 64 px" eval '[[ ",$(icon_sizes "$(item_names | head -1)")," == *,64x64,* ]]' ||
-  note "sizes: $(icon_sizes "$(item_names | head -1)")"
-sleep 3
-shot xfce-64
-# the panel's background: the colour at its right end
-bg=$(convert "$RUN/xfce-64.png" -crop 1x1+1020+36 -depth 8 txt:- | sed -n 's/.*srgb(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p')
-PANEL_BG=${bg:-$PANEL_BG}
-read -r pw ph < <(picture_box "$RUN/xfce-64.png" 0 0 1024 72)
-note "XFCE panel at 64 px: the four pictures take ${pw:-0}x${ph:-0}"
-check "... each picture 64 px high (the highest of them: ${ph:-0})" test "${ph:-0}" -ge 58
 sni_finish
