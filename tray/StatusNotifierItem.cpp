@@ -303,7 +303,11 @@ void TStatusNotifierItem::NoteReader(const QString& caller, const char* what) {
 void TStatusNotifierItem::ReaderGone(const QString& caller) {
   if (!readers_.remove(caller)) return;
   readerWatch_->removeWatchedService(caller);
-  qCDebug(lcTray).noquote() << qUtf8Printable(id_) << "host" << caller << "left the bus" << (Drawn() ? "" : "- drawn nowhere");
+  qCDebug(lcTray).noquote() << qUtf8Printable(id_) << "host" << caller << "left the bus";
+  // Who read the pictures is not known by name: most likely the host that
+  // just went, so with the last known host the reads are forgotten too, and
+  // any host still there is asked to read again.
+  if (readers_.isEmpty()) ForgetHosts("its last known host left the bus");
   if (Drawn()) return;
   if (Hosted()) hostRead_->start();  // another host may yet read it
   Changed();

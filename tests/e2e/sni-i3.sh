@@ -10,7 +10,7 @@
 #    is there while none is: four icons in i3bar; when a host comes (an XFCE
 #    panel holding its systray plugin alone, which draws the watcher's items)
 #    they leave i3bar for it, none twice, and come back to i3bar when that
-#    panel ends.
+#    panel ends (and i3bar, whose tray the panel took over, has restarted).
 # Usage: tests/e2e/sni-i3.sh path/to/lumitrax
 here=$(cd "$(dirname "$0")" && pwd)
 PROGRAM=$(readlink -f "${1:?usage: sni-i3.sh path/to/lumitrax}")
@@ -87,6 +87,9 @@ check "an XFCE panel comes: it draws the four items" wait_for 30 xfce_shows 4 ||
 check "... and the icons leave i3bar (none twice)" wait_for 15 icons_shown 0 || note "still in i3bar: $(icons | paste -sd ' ')"
 for p in $(pgrep -P "$XFCE_PID") "$XFCE_PID"; do kill "$p" 2>/dev/null; done  # the plugin's wrapper too
 wait_for 15 process_gone "$XFCE_PID"
+# The panel's systray plugin took the XEmbed tray's selection from i3bar, which
+# does not take it back by itself: i3 restarted in place starts i3bar anew.
+i3-msg restart >/dev/null 2>&1
 check "the XFCE panel ends: the four icons are back in i3bar" wait_for 20 icons_shown 4 || shot back-in-i3bar
 read_icons
 check_open_and_end
