@@ -52,12 +52,20 @@ LAUNCHER_PID=$!
 E2E_PIDS+=("$LAUNCHER_PID")
 a11y_bus() { timeout 5 gdbus call --session -d org.a11y.Bus -o /org/a11y/bus -m org.a11y.Bus.GetAddress 2>/dev/null | grep -q unix; }
 check "languages: the accessibility bus is up" wait_for 10 a11y_bus || exit 1
-# A panel's watcher: the icons become StatusNotifierItems, their menus readable over the bus.
-client watcher good >"$E2E_TMP/watcher.out" 2>&1 &
-E2E_PIDS+=($!)
-wait_for 5 grep -q ready "$E2E_TMP/watcher.out" || { echo "languages: the watcher did not start"; exit 1; }
 
-item() { echo "org.kde.StatusNotifierItem-$APP_PID-$1"; }
+# The Nth item the watcher lists that is on the bus (each is known by its
+# connection's unique name; an icon hidden for a moment comes back under a new one).
+item() {
+  local name n=0
+  for name in $(timeout 5 gdbus call --session -d org.kde.StatusNotifierWatcher -o /StatusNotifierWatcher \
+    -m org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems |
+    grep -o "'[^']*'" | tr -d "'"); do
+    timeout 5 gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+      -m org.freedesktop.DBus.NameHasOwner "$name" 2>/dev/null | grep -q true || continue
+    n=$((n + 1))
+    if [ "$n" -eq "$1" ]; then echo "$name"; return; fi
+  done
+}
 menu_layout() { timeout 5 gdbus call --session -d "$(item 1)" -o /MenuBar -m com.canonical.dbusmenu.GetLayout -- 0 -1 '@as []'; }
 menu_has() { menu_layout >"$E2E_TMP/menu.out" 2>&1 && for t in "$@"; do grep -qF "'$t'" "$E2E_TMP/menu.out" || return 1; done; }
 menu_said() { echo "#    $(cat "$E2E_TMP/menu.out")"; }
@@ -82,6 +90,12 @@ language() {
   while [ "$1" != -- ]; do info+=(--expect "$1"); shift; done; shift
   for t in "$@"; do absent+=(--absent "$t"); done
   dir=$(new_instance "lang-$tag" $'[Icons]\r\nIconCPU=1\r\nIconRAM=1\r\nIconSwap=1\r\nIconRes=1\r\n[System]\r\nShowFree=0\r\nLogging=1\r\nLogFile='"$E2E_TMP/lang-$tag/ticks.log"$'\r\n')
+  # A panel's watcher, one for each start, so that it lists this start's items
+  # alone: the icons become StatusNotifierItems, their menus readable over the bus.
+  client watcher good >"$E2E_TMP/watcher-$tag.out" 2>&1 &
+  local watcher_pid=$!
+  E2E_PIDS+=("$watcher_pid")
+  wait_for 5 grep -q ready "$E2E_TMP/watcher-$tag.out" || { fail "languages ($tag): the watcher started"; return 1; }
   LC_ALL= LANG=$locale LANGUAGE= QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 start_program "$dir"
   wait_for 15 menu_has "${menu[@]}" || menu_said
   check "languages ($tag): the menu reads ${menu[*]}" menu_has "${menu[@]}"
@@ -100,6 +114,8 @@ language() {
   check "languages ($tag): the log's lines are the same in every language" \
     grep -q '^[0-9:]* RAM USE [0-9]* % (' "$E2E_TMP/lang-$tag/ticks.log"
   end_program "$APP_PID"
+  kill "$watcher_pid" 2>/dev/null
+  wait "$watcher_pid" 2>/dev/null
 }
 
 tooltip=" % used (" info_key=a language en_US.UTF-8 en "_Settings" "_About ..." "_Quit" -- \
