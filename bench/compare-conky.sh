@@ -170,10 +170,10 @@ goal "CPU at 500 ms within 1.1x the bare program's" "$(ratio "${CPU_NS[$slow_pid
   "$(within "${CPU_NS[$slow_pid]}" "${CPU_NS[$bare_pid]}" 1.1)"
 goal "CPU at 50 ms within 1.1x the bare program's" "$(ratio "$fast_cpu" "${CPU_NS[$bare_fast_pid]}")" \
   "$(within "$fast_cpu" "${CPU_NS[$bare_fast_pid]}" 1.1)"
-goal "VmRSS at 500 ms within 1.15x the bare program's" "$(ratio "${RSS_KIB[$slow_pid]}" "${RSS_KIB[$bare_pid]}")" \
-  "$(within "${RSS_KIB[$slow_pid]}" "${RSS_KIB[$bare_pid]}" 1.15)"
-goal "VmRSS at 50 ms within 1.15x the bare program's" "$(ratio "$fast_rss" "${RSS_KIB[$bare_fast_pid]}")" \
-  "$(within "$fast_rss" "${RSS_KIB[$bare_fast_pid]}" 1.15)"
+goal "VmRSS at 500 ms within 1.1x the bare program's" "$(ratio "${RSS_KIB[$slow_pid]}" "${RSS_KIB[$bare_pid]}")" \
+  "$(within "${RSS_KIB[$slow_pid]}" "${RSS_KIB[$bare_pid]}" 1.1)"
+goal "VmRSS at 50 ms within 1.1x the bare program's" "$(ratio "$fast_rss" "${RSS_KIB[$bare_fast_pid]}")" \
+  "$(within "$fast_rss" "${RSS_KIB[$bare_fast_pid]}" 1.1)"
 if ((LONG)); then
   # Flat: after the first window it grows by at most 1 % (or 256 KiB).
   first=${samples[0]}

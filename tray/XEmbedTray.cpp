@@ -150,37 +150,49 @@ QImage ReadBack(xcb_connection_t* c, XWindow icon, const QRect& area) {
 
 }  // namespace
 
-bool XEmbedDrawCentred(XWindow icon, const XEmbedGeometry& geometry, const QImage& picture) {
+XEmbedBackdrop XEmbedClearForPicture(XWindow icon, const XEmbedGeometry& geometry, QSize pictureSize) {
+  XEmbedBackdrop backdrop;
+  backdrop.geometry = geometry;
+  backdrop.pictureSize = pictureSize;
   const x11::Session* session = Protocol();
-  if (!session || icon == 0 || geometry.rect.isEmpty() || picture.isNull()) return false;
-  if (geometry.depth != 24 && geometry.depth != 32) return false;
+  if (!session || icon == 0 || geometry.rect.isEmpty() || pictureSize.isEmpty()) return backdrop;
+  if (geometry.depth != 24 && geometry.depth != 32) return backdrop;
   xcb_connection_t* c = session->connection;
-  if (xcb_get_setup(c)->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return false;
-  const QSize size = picture.size().boundedTo(geometry.rect.size());
-  const QRect area(QPoint((geometry.rect.width() - size.width()) / 2, (geometry.rect.height() - size.height()) / 2),
-                   size);
+  if (xcb_get_setup(c)->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return backdrop;
+  const QSize size = pictureSize.boundedTo(geometry.rect.size());
+  backdrop.area = QRect(
+      QPoint((geometry.rect.width() - size.width()) / 2, (geometry.rect.height() - size.height()) / 2), size);
   // Cleared, the window shows its background again wherever the picture
   // does not cover it: after a resize, around the picture.
   xcb_clear_area(c, 0, icon, 0, 0, 0, 0);
+  if (geometry.depth == 24) {
+    const QRect visible = OnScreen(*session, icon, backdrop.area);
+    const QImage shown = visible.isEmpty() ? QImage() : ReadBack(c, icon, visible);
+    if (shown.isNull()) return backdrop;
+    backdrop.behind = QImage(size, QImage::Format_RGB32);
+    backdrop.behind.fill(Qt::black);
+    QPainter(&backdrop.behind).drawImage(visible.topLeft() - backdrop.area.topLeft(), shown);
+  }
+  backdrop.ready = true;
+  return backdrop;
+}
+
+bool XEmbedPut(XWindow icon, const XEmbedBackdrop& backdrop, const QImage& picture) {
+  const x11::Session* session = Protocol();
+  if (!session || icon == 0 || !backdrop.ready || picture.isNull()) return false;
+  xcb_connection_t* c = session->connection;
   QImage canvas;
-  if (geometry.depth == 32) {
-    canvas = picture.copy(QRect(QPoint(), size)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (backdrop.geometry.depth == 32) {
+    canvas = picture.copy(QRect(QPoint(), backdrop.area.size())).convertToFormat(QImage::Format_ARGB32_Premultiplied);
   } else {
-    const QRect visible = OnScreen(*session, icon, area);
-    const QImage behind = visible.isEmpty() ? QImage() : ReadBack(c, icon, visible);
-    if (behind.isNull()) return false;
-    // Outside the visible part nobody sees what is put.
-    canvas = QImage(size, QImage::Format_RGB32);
-    canvas.fill(Qt::black);
-    QPainter painter(&canvas);
-    painter.drawImage(visible.topLeft() - area.topLeft(), behind);
-    painter.drawImage(0, 0, picture);
+    canvas = backdrop.behind.copy();
+    QPainter(&canvas).drawImage(0, 0, picture);
   }
   const xcb_gcontext_t gc = xcb_generate_id(c);
   xcb_create_gc(c, gc, icon, 0, nullptr);
-  xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, icon, gc, static_cast<std::uint16_t>(size.width()),
-                static_cast<std::uint16_t>(size.height()), static_cast<std::int16_t>(area.x()),
-                static_cast<std::int16_t>(area.y()), 0, static_cast<std::uint8_t>(geometry.depth),
+  xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, icon, gc, static_cast<std::uint16_t>(canvas.width()),
+                static_cast<std::uint16_t>(canvas.height()), static_cast<std::int16_t>(backdrop.area.x()),
+                static_cast<std::int16_t>(backdrop.area.y()), 0, static_cast<std::uint8_t>(backdrop.geometry.depth),
                 static_cast<std::uint32_t>(canvas.sizeInBytes()), canvas.constBits());
   xcb_free_gc(c, gc);
   xcb_flush(c);

@@ -44,15 +44,28 @@ struct XEmbedGeometry {
 };
 XEmbedGeometry XEmbedWindowGeometry(XWindow icon);
 
-// Clears the window to its background and puts PICTURE (ARGB32, at most the
-// window's size) in its middle: over the tray's background as it shows through
-// there for a depth-24 window, as it is for a depth-32 one. Drawn by hand, not
-// through Qt's backing store, so that a tray that resizes the window without
-// end never makes Qt set up shared memory for each size. Returns false where
-// nothing could be put (no part of the window on the screen): its next
+// Where a picture goes in the window's middle, and what it goes over there:
+// for a depth-24 window the tray's background as it shows through (black
+// where it is off the screen, since nobody sees that part), nothing for a
+// depth-32 one. Kept between drawings, so that a new picture in an unchanged
+// slot costs no round trip to the server.
+struct XEmbedBackdrop {
+  XEmbedGeometry geometry;
+  QSize pictureSize;
+  QRect area;
+  QImage behind;
+  bool ready = false;
+};
+// Clears the window to its background and takes what shows through where a
+// picture of PICTURE_SIZE (at most the window's size) goes. Not ready where
+// nothing could be read (no part of the window on the screen): its next
 // exposure draws it.
-bool XEmbedDrawCentred(XWindow icon, const XEmbedGeometry& geometry, const QImage& picture);
-
+XEmbedBackdrop XEmbedClearForPicture(XWindow icon, const XEmbedGeometry& geometry, QSize pictureSize);
+// Puts PICTURE (ARGB32, the backdrop's picture size) over the backdrop, in one
+// request the server does not answer. Drawn by hand, not through Qt's backing
+// store, so that a tray that resizes the window without end never makes Qt
+// set up shared memory for each size. False where the backdrop is not ready.
+bool XEmbedPut(XWindow icon, const XEmbedBackdrop& backdrop, const QImage& picture);
 // What an X event (xcb_generic_event_t, as Qt's native event filters see
 // them) means to an icon docked, or to be docked, in the tray of MANAGER.
 enum class XEmbedEventKind {

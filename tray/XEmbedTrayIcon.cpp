@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QTimer>
@@ -35,7 +36,8 @@ namespace {
 // place or size, or what the server cleared of it changed (Qt's backing
 // store would take shared memory anew for every size a tray gives, and
 // memory for the whole window however large the tray makes it). Without an
-// alpha channel the picture goes over what the tray shows behind it.
+// alpha channel the picture goes over what the tray shows behind it, read
+// once per slot: a new picture in the same slot is a single request.
 class IconWindow : public QWidget {
  public:
   IconWindow(const TXEmbedTrayIcon::Handlers& handlers, bool alpha)
@@ -51,23 +53,31 @@ class IconWindow : public QWidget {
     // A size only: a move would place the window within the tray's slot.
     resize(TXEmbedTrayIcon::kFirstSize, TXEmbedTrayIcon::kFirstSize);
     drawing_.setSingleShot(true);
-    drawing_.setInterval(kDrawGapMs);
     QObject::connect(&drawing_, &QTimer::timeout, [this] { Draw(); });
   }
 
+  // Put at once, without waiting for a frame: a tick that changes a picture
+  // wakes the program once, not twice.
   void SetPicture(const QIcon& icon) {
     if (icon.cacheKey() == icon_.cacheKey()) return;
     icon_ = icon;
-    Redraw();
+    pictureChanged_ = true;
+    if (drawing_.isActive()) return;
+    const qint64 since = lastDrawing_.isValid() ? lastDrawing_.elapsed() : kDrawGapMs;
+    if (since >= kDrawGapMs)
+      Draw();
+    else
+      drawing_.start(static_cast<int>(kDrawGapMs - since));
   }
   // The server cleared part of it, or a picture is wanted afresh.
   void Redraw() {
-    stale_ = true;
+    cleared_ = true;
     Reshaped();
   }
   // Its size or place may have changed: drawn again if they did.
   void Reshaped() {
-    if (!drawing_.isActive()) drawing_.start();
+    reshaped_ = true;
+    if (!drawing_.isActive()) drawing_.start(kDrawGapMs);
   }
 
  protected:
@@ -83,28 +93,40 @@ class IconWindow : public QWidget {
 
  private:
   // However fast a tray reshapes or exposes the window, one drawing in this.
-  static constexpr int kDrawGapMs = 16;
+  static constexpr qint64 kDrawGapMs = 16;
 
   void Draw() {
     if (!testAttribute(Qt::WA_WState_Created) || !isVisible()) return;
+    lastDrawing_.start();
     const auto id = static_cast<XWindow>(winId());
-    const XEmbedGeometry geometry = XEmbedWindowGeometry(id);
-    // Moved within its slot, it has another part of the tray behind it.
-    if (!stale_ && geometry == drawn_) return;
+    XEmbedGeometry geometry = backdrop_.geometry;
+    if (std::exchange(reshaped_, false)) {
+      geometry = XEmbedWindowGeometry(id);
+      // Moved within its slot, it has another part of the tray behind it.
+      cleared_ |= geometry != backdrop_.geometry;
+    }
+    const bool pictureChanged = std::exchange(pictureChanged_, false);
+    if (!cleared_ && !pictureChanged) return;
     const int side = std::min({geometry.rect.width(), geometry.rect.height(), TXEmbedTrayIcon::kLargestPicture});
-    if (geometry.rect.size() != drawn_.rect.size())
-      qCDebug(lcTray).noquote() << QStringLiteral("icon 0x%1").arg(id, 0, 16) << "has a slot of"
-                                << geometry.rect.width() << "x" << geometry.rect.height() << "px (depth"
-                                << geometry.depth << "): its picture is drawn at" << side << "px";
-    drawn_ = geometry;
-    stale_ = !XEmbedDrawCentred(id, geometry, SlotPicture(icon_, side).toImage());
+    const QImage picture = SlotPicture(icon_, side).toImage();
+    if (cleared_ || picture.size() != backdrop_.pictureSize) {
+      if (geometry.rect.size() != backdrop_.geometry.rect.size())
+        qCDebug(lcTray).noquote() << QStringLiteral("icon 0x%1").arg(id, 0, 16) << "has a slot of"
+                                  << geometry.rect.width() << "x" << geometry.rect.height() << "px (depth"
+                                  << geometry.depth << "): its picture is drawn at" << side << "px";
+      backdrop_ = XEmbedClearForPicture(id, geometry, picture.size());
+    }
+    cleared_ = !XEmbedPut(id, backdrop_, picture);
   }
 
   const TXEmbedTrayIcon::Handlers& handlers_;
   QIcon icon_;
   QTimer drawing_;
-  XEmbedGeometry drawn_;
-  bool stale_ = true;
+  QElapsedTimer lastDrawing_;
+  XEmbedBackdrop backdrop_;
+  bool reshaped_ = true;
+  bool cleared_ = true;
+  bool pictureChanged_ = false;
 };
 
 IconWindow* Icon(const std::unique_ptr<QWidget>& window) { return static_cast<IconWindow*>(window.get()); }

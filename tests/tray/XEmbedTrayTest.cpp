@@ -405,6 +405,28 @@ TEST_F(XEmbedTrayOnX11, TakesTheVisualTheTrayAsksFor) {
   }
 }
 
+// A new picture in the same slot goes over what the tray showed behind the
+// first one, read back then: the transparent pixel still shows the tray.
+TEST_F(XEmbedTrayOnX11, ANewPictureReplacesTheOldOverTheSameBackground) {
+  for (bool alpha : {false, true}) {
+    StandInTray tray(alpha, 24);
+    icon.SetIcon(Pictures(kSizes));
+    icon.SetShown(true);
+    ASSERT_TRUE(Wait([&] { return DockedIn(tray, icon, server); })) << "alpha " << alpha;
+    const xcb_window_t id = IdOf(icon);
+    ASSERT_TRUE(Wait([&] { return server.Pixel(id, 1, 1) == ColourOf(24); }, &tray)) << "alpha " << alpha;
+    const std::uint32_t behind = alpha ? 0 : kPanelColour;
+    for (QRgb colour : {0xFF808080u, 0xFF102030u, 0xFFFFFFFFu}) {
+      icon.SetIcon(Pictures({{24, colour}}));
+      EXPECT_TRUE(Wait([&] {
+        return server.Pixel(id, 1, 1) == (colour & 0xFFFFFF) && server.Pixel(id, 23, 23) == (colour & 0xFFFFFF);
+      }, &tray)) << "alpha " << alpha << ", colour " << std::hex << colour << ": " << server.Pixel(id, 1, 1).value_or(0);
+      EXPECT_EQ(server.Pixel(id, 0, 0), behind) << "alpha " << alpha;
+    }
+    icon.SetShown(false);
+  }
+}
+
 struct SlotCase {
   int slot;
   int picture;  // the side of the picture shown
