@@ -26,14 +26,15 @@ kill "$XVFB_PID"
 wait "$XVFB_PID" 2>/dev/null
 
 start_x
-SCREEN_W=1024 SCREEN_H=768
+SCREEN_X=0 SCREEN_W=1024 SCREEN_H=768
 dir=$(new_instance centred $'[Icons]\r\nIconCPU=1\r\nIconRAM=1\r\nIconSwap=1\r\nIconRes=1\r\n')
 start_program "$dir"
 pid=$APP_PID
 check "centred: four tray icons" wait_for 10 has_icon_count "$pid" 4 || exit 1
 icon=$(tray_icons "$pid" | head -n1)
 
-# centred_window: the program's one window stands in the middle of the screen.
+# centred_window: the program's one window stands in the middle of the screen
+# (or of the monitor that begins SCREEN_X from the left).
 centred_window() {
   local win x y w h
   win=$(client_windows "$pid" | head -n1)
@@ -41,7 +42,7 @@ centred_window() {
   read -r x y w h < <(window_geometry "$win")
   [ -n "$h" ] || return 1
   PLACE="$x,$y ${w}x$h"
-  ((x == (SCREEN_W - w) / 2 && y == (SCREEN_H - h) / 2))
+  ((x == SCREEN_X + (SCREEN_W - w) / 2 && y == (SCREEN_H - h) / 2))
 }
 # opens_centred HOW OPEN CLOSE TIMES: each time OPEN opens the window centred
 # and CLOSE closes it; names the first that was not.
@@ -106,19 +107,10 @@ icon=$(tray_icons "$pid" | head -n1)
 read -r ix iy < <(icon_center "$icon")
 check "... in the tray on the second monitor" test "$ix" -ge 1280
 SCREEN_X=1280 SCREEN_W=1280 SCREEN_H=1024
-centred_on_second() {
-  local win x y w h
-  win=$(client_windows "$pid" | head -n1)
-  [ -n "$win" ] || return 1
-  read -r x y w h < <(window_geometry "$win")
-  [ -n "$h" ] || return 1
-  PLACE="$x,$y ${w}x$h"
-  ((x == SCREEN_X + (SCREEN_W - w) / 2 && y == (SCREEN_H - h) / 2))
-}
 opens_on_second() {
   PLACE=""
   $1
-  if ! wait_for 5 has_client_window "$pid" || ! wait_for 2 centred_on_second; then
+  if ! wait_for 5 has_client_window "$pid" || ! wait_for 2 centred_window; then
     echo "#    the window is at ${PLACE:-nowhere}"
     xdotool key Return
     return 1

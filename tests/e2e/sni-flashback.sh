@@ -15,8 +15,6 @@ SNI=0
 
 hosts_session sni-flashback openbox gnome-flashback gnome-panel
 start_wm openbox
-gcc -O -o "$RUN/tray-owner" "$here/tray-owner.c" -lxcb || { echo "tray-owner did not build"; exit 1; }
-tray_up() { "$RUN/tray-owner"; }
 
 gnome-flashback >"$RUN/flashback.log" 2>&1 &
 SNI_PIDS+=($!)
@@ -24,22 +22,7 @@ FLASHBACK_PID=$!
 wait_for 30 eval 'bus status org.kde.StatusNotifierWatcher >/dev/null' || { echo "gnome-flashback owns no watcher"; exit 1; }
 check_eq "gnome-flashback owns the watcher" "$FLASHBACK_PID" "$(bus_pid org.kde.StatusNotifierWatcher)"
 
-PANEL_PID=""
-start_panel() {
-  gnome-panel >>"$RUN/panel.log" 2>&1 &
-  PANEL_PID=$!
-  SNI_PIDS+=("$PANEL_PID")
-  wait_for 30 tray_up || { echo "gnome-panel: no notification area came up"; return 1; }
-}
-stop_panel() {
-  kill "$PANEL_PID"
-  wait_for 15 process_gone "$PANEL_PID"
-  wait_for 15 eval '! tray_up'
-}
-# the program's icons: its windows embedded in the notification area
-tray_icons() { xwins "$APP_PID" | awk '$1 == "embedded" && $3 >= 16 && $3 <= 64 { print $5 + int($3 / 2), $6 + int($4 / 2) }' | sort -n; }
-icons() { tray_icons | cut -d' ' -f1; }
-icon_y() { tray_icons | head -1 | cut -d' ' -f2; }
+PANEL=gnome-panel PANEL_COMMAND=(gnome-panel) PANEL_WAIT=30
 
 check "... and no host is registered with it" eval '! host_up'
 check_first_start

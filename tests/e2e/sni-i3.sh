@@ -5,7 +5,9 @@
 #  - a watcher that says no host is there (some daemon of another desktop):
 #    four icons in i3bar, a double click opens the settings window, no empty
 #    menu while it is open, "Beenden" from the program's menu ends it with
-#    exit code 0; a program started before i3 ends up in i3bar;
+#    exit code 0; a program started before i3 ends up in i3bar; the icons
+#    keep one order, each docked once, with i3bar there first, started after
+#    the program and restarted five times;
 #  - KDE's kded5 with its watcher loaded (a KDE user on i3), which says a host
 #    is there while none is: four icons in i3bar; when a host comes (an XFCE
 #    panel holding its systray plugin alone, which draws the watcher's items)
@@ -18,8 +20,6 @@ source "$here/hosts/flow.sh"
 SNI=0
 
 hosts_session sni-i3 i3 i3bar kded5 xfce4-panel /usr/bin/python3
-gcc -O -o "$RUN/tray-owner" "$here/tray-owner.c" -lxcb || { echo "tray-owner did not build"; exit 1; }
-tray_up() { "$RUN/tray-owner"; }
 # Xvfb's one output is "screen"; none is primary, where i3bar's tray goes by default
 cat >"$RUN/i3.conf" <<'CONF'
 # i3 config file (v4)
@@ -38,25 +38,40 @@ LONE_PID=$!
 wait_for 10 grep -q ready "$RUN/lone-watcher.log" || { echo "the stand-in watcher did not start"; exit 1; }
 check "a watcher that says no host is registered" eval '[ "$(watcher_prop IsStatusNotifierHostRegistered)" = "b false" ]'
 
-PANEL_PID=""
-start_panel() {  # i3 starts i3bar, which ends with it
-  i3 -c "$RUN/i3.conf" >>"$RUN/i3.log" 2>&1 &
-  PANEL_PID=$!
-  SNI_PIDS+=("$PANEL_PID")
-  wait_for 20 tray_up || { echo "i3bar: no tray came up"; return 1; }
-}
-stop_panel() {
-  kill "$PANEL_PID"
-  wait_for 15 process_gone "$PANEL_PID"
-  wait_for 15 eval '! tray_up'
-}
-# the program's icons: its windows embedded in the tray
-tray_icons() { xwins "$APP_PID" | awk '$1 == "embedded" && $3 >= 12 && $3 <= 64 { print $5 + int($3 / 2), $6 + int($4 / 2) }' | sort -n; }
-icons() { tray_icons | cut -d' ' -f1; }
-icon_y() { tray_icons | head -1 | cut -d' ' -f2; }
+PANEL=i3bar PANEL_COMMAND=(i3 -c "$RUN/i3.conf")  # i3 starts i3bar, which ends with it
+ICON_MIN=12
 
 check_first_start
 check_late_start
+
+# --- the icons' order: i3bar before the program, after it, restarted five times -----------
+# i3bar puts the newest icon first
+EXPECTED="cpu ram res swap"
+i3bar_pid() {
+  local p
+  for p in $(find_own_clients); do [ "$(cat "/proc/$p/comm" 2>/dev/null)" = i3bar ] && echo "$p"; done
+}
+# restart_i3bar: i3 restarted in place, as a user reloading the session does,
+# ends its i3bar and starts a new one
+restart_i3bar() {
+  local old
+  old=$(i3bar_pid)
+  i3-msg restart >/dev/null 2>&1
+  [ -n "$old" ] && wait_for 15 process_gone "$old" && wait_for 20 tray_up
+}
+start_program order-first "${TRACE[@]}"
+icons_in_order "started after i3bar: " order-first 4
+stop_program
+stop_panel
+start_program order "${TRACE[@]}"
+sleep 1
+start_panel || exit 1
+icons_in_order "i3bar started after the program: " order 4
+for restart in 1 2 3 4 5; do
+  check "i3bar restart $restart: a new i3bar holds the tray" restart_i3bar || break
+  icons_in_order "i3bar restart $restart: " order $((4 * (restart + 1)))
+done
+stop_program
 adopt_own_clients
 
 # --- kded5's watcher: a host "registered", none there -----------------------------------
@@ -88,8 +103,8 @@ check "... and the icons leave i3bar (none twice)" wait_for 15 icons_shown 0 || 
 for p in $(pgrep -P "$XFCE_PID") "$XFCE_PID"; do kill "$p" 2>/dev/null; done  # the plugin's wrapper too
 wait_for 15 process_gone "$XFCE_PID"
 # The panel's systray plugin took the XEmbed tray's selection from i3bar, which
-# does not take it back by itself: i3 restarted in place starts i3bar anew.
-i3-msg restart >/dev/null 2>&1
+# does not take it back by itself: a new i3bar does.
+restart_i3bar
 check "the XFCE panel ends: the four icons are back in i3bar" wait_for 20 icons_shown 4 || shot back-in-i3bar
 read_icons
 check_open_and_end

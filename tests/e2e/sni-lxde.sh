@@ -24,25 +24,6 @@ else
   PANEL_COMMAND=(lxpanel --profile default)
 fi
 
-gcc -O -o "$RUN/tray-owner" "$here/tray-owner.c" -lxcb || { echo "tray-owner did not build"; exit 1; }
-tray_up() { "$RUN/tray-owner"; }
-PANEL_PID=""
-start_panel() {
-  "${PANEL_COMMAND[@]}" >>"$RUN/panel.log" 2>&1 &
-  PANEL_PID=$!
-  SNI_PIDS+=("$PANEL_PID")
-  wait_for 20 tray_up || { echo "$PANEL: no system tray came up"; return 1; }
-}
-stop_panel() {
-  kill "$PANEL_PID"
-  wait_for 15 process_gone "$PANEL_PID"
-  wait_for 15 eval '! tray_up'
-}
-# the program's icons: its windows embedded in the tray
-tray_icons() { xwins "$APP_PID" | awk '$1 == "embedded" && $3 >= 16 && $3 <= 64 { print $5 + int($3 / 2), $6 + int($4 / 2) }' | sort -n; }
-icons() { tray_icons | cut -d' ' -f1; }
-icon_y() { tray_icons | head -1 | cut -d' ' -f2; }
-
 check_first_start
 check_late_start
 sni_finish

@@ -46,70 +46,18 @@ case $PANEL in
   *) echo "xembed-order: PANEL is icewm, lxpanel or tint2"; exit 1 ;;
 esac
 
-gcc -O -o "$RUN/tray-owner" "$here/tray-owner.c" -lxcb || { echo "tray-owner did not build"; exit 1; }
-tray_up() { "$RUN/tray-owner"; }
-PANEL_PID=""
-start_panel() {
-  "${PANEL_COMMAND[@]}" >>"$RUN/panel.log" 2>&1 &
-  PANEL_PID=$!
-  SNI_PIDS+=("$PANEL_PID")
-  wait_for 20 tray_up || { echo "$PANEL: no system tray came up"; return 1; }
-}
-stop_panel() {
-  kill "$PANEL_PID"
-  wait_for 15 process_gone "$PANEL_PID"
-  wait_for 15 eval '! tray_up'
-}
-
-# "ID X" of each of the program's icons in the tray, left to right
-embedded() { xwins "$APP_PID" | awk '$1 == "embedded" && $3 >= 16 && $3 <= 64 { print $2, $5 }' | sort -n -k2; }
-icons_shown() { [ "$(embedded | wc -l)" -eq 4 ]; }
-name_of() { xprop -id "$1" "$2" 2>/dev/null | sed -n 's/^[^=]*= //p'; }
-part_of() {
-  case $(name_of "$1" _NET_WM_NAME) in
-    '"Auslagerungsdatei'*) echo swap ;;
-    '"Systemresourcen'*) echo res ;;
-    '"Hauptspeicher'*) echo ram ;;
-    '"Prozessor'*) echo cpu ;;
-    *) echo "?" ;;
-  esac
-}
-# the icons' order, read once the tray has laid them out (the same twice in a row)
-ORDER=""
-read_order() {
-  local last="" now
-  for _ in 1 2 3 4 5 6 7 8 9 10; do
-    now=$(embedded | paste -sd ' ')
-    [ "$now" = "$last" ] && break
-    last=$now
-    sleep 0.3
-  done
-  ORDER=$(embedded | while read -r id _; do part_of "$id"; done | paste -sd ' ')
-}
-# dock requests the program made so far (its tray trace)
-docks() { grep -c 'asks the tray .* to dock' "$RUN/$1/stderr.log"; }
-TRACE=(QT_LOGGING_RULES=lumitrax.tray.debug=true)
-
-# icons_in_order PREFIX NAME DOCKS: four icons, in the order expected, after
-# DOCKS dock requests in all
-icons_in_order() {
-  check "$1four icons in the tray" wait_for 15 icons_shown || { shot "$2-missing"; return; }
-  read_order
-  check_eq "$1in the order $EXPECTED" "$EXPECTED" "$ORDER"
-  check_eq "$1each icon docked once" "$3" "$(docks "$2")"
-}
-
 # Names: WM_NAME, _NET_WM_NAME and WM_CLASS of each icon window.
 NAMES=$'swap "Auslagerungsdatei – Lumitrax" "lumitrax-swap"
 res "Systemresourcen – Lumitrax" "lumitrax-res"
 ram "Hauptspeicher – Lumitrax" "lumitrax-ram"
 cpu "Prozessor – Lumitrax" "lumitrax-cpu"'
 window_names() {
-  local id part
-  embedded | while read -r id _; do
+  local id part name
+  embedded_icons | while read -r id _; do
     part=$(part_of "$id")
-    [ "$(name_of "$id" WM_NAME)" = "$(name_of "$id" _NET_WM_NAME)" ] || echo "$part: WM_NAME $(name_of "$id" WM_NAME)"
-    echo "$part $(name_of "$id" _NET_WM_NAME) $(name_of "$id" WM_CLASS | cut -d, -f1)"
+    name=$(window_name "$id" _NET_WM_NAME)
+    [ "$(window_name "$id" WM_NAME)" = "$name" ] || echo "$part: WM_NAME $(window_name "$id" WM_NAME)"
+    echo "$part $name $(window_name "$id" WM_CLASS | cut -d, -f1)"
   done | sort -k1,1 | paste -sd ' '
 }
 
@@ -130,7 +78,7 @@ for start in 1 2 3; do
 done
 
 start_program restarts "${TRACE[@]}"
-wait_for 15 icons_shown
+wait_for 15 icons_shown 4
 for restart in 1 2; do
   stop_panel
   start_panel || exit 1

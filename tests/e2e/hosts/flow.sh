@@ -1,5 +1,6 @@
 # What a user does on every X11 panel, as checks. The script of each panel
-# defines how its panel starts and stops and where it draws:
+# defines how its panel starts and stops and where it draws (lib.sh has the
+# first three for an XEmbed tray, given PANEL and PANEL_COMMAND):
 #   start_panel, stop_panel  (PANEL_PID; start_panel waits until it can host)
 #   icons                    the middle x of each of the program's icons, left to right
 #   icon_y                   the y to click the icons at
@@ -16,17 +17,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 icons_shown() { [ "$(icons | wc -l)" -eq "$1" ]; }
 ICON_X=()
-# read_icons: ICON_X, once the panel has laid them out (the same twice in a row)
+# read_icons: ICON_X, once the panel has laid them out
 read_icons() {
-  local last="" now
   xdotool mousemove 512 384  # no hover highlight on the icons
-  for _ in 1 2 3 4 5 6 7 8 9 10; do
-    now=$(icons | paste -sd ' ')
-    [ "$now" = "$last" ] && break
-    last=$now
-    sleep 0.3
-  done
-  read -ra ICON_X <<<"$now"
+  read -ra ICON_X <<<"$(settled icons | paste -sd ' ')"
   ((${#ICON_X[@]} == 4)) && return
   note "icons at: ${ICON_X[*]-none}"
   shot "icons-missing"
@@ -73,6 +67,14 @@ four_icons_appear() {
   check "$1the panel shows four icons" wait_for 15 icons_shown 4
   sleep "${SETTLE:-0}"
   read_icons
+}
+
+# icons_in_order PREFIX NAME DOCKS: four icons of the program copy NAME in an
+# XEmbed tray, in the order EXPECTED, after DOCKS dock requests in all
+icons_in_order() {
+  check "$1four icons in the tray" wait_for 15 icons_shown 4 || { shot "$2-missing"; return; }
+  check_eq "$1in the order $EXPECTED" "$EXPECTED" "$(tray_order)"
+  check_eq "$1each icon docked once" "$3" "$(docks "$2")"
 }
 
 # The panel first, then the program: four icons in the order of the icons,

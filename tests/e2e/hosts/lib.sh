@@ -16,6 +16,19 @@ wait_for() {
   done
 }
 
+# settled COMMAND...: what COMMAND prints once it prints the same twice in a
+# row, 0.3 s apart (ten tries): a panel lays its icons out one after another
+settled() {
+  local last="" now
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    now=$("$@")
+    [ "$now" = "$last" ] && break
+    last=$now
+    sleep 0.3
+  done
+  printf '%s\n' "$now"
+}
+
 # hosts_folder NAME TOOL...: the run folder RUN (removed at the end, with
 # every process of the run ended by PID); fails when a tool is missing.
 hosts_folder() {
@@ -29,6 +42,7 @@ hosts_folder() {
   trap 'end_session; rm -rf "$HOSTS_TMP"' EXIT
   gcc -O -o "$RUN/xwins" "$HOSTS_LIB/xwins.c" $(pkg-config --cflags --libs x11 xres) ||
     { echo "$name: cannot build xwins (libxres-dev)"; exit 1; }
+  gcc -O -o "$RUN/tray-owner" "$HOSTS_LIB/../tray-owner.c" -lxcb || { echo "$name: cannot build tray-owner"; exit 1; }
 }
 # hosts_session NAME TOOL...: the run folder, an X server and a private session bus.
 hosts_session() { hosts_folder "$@"; start_x_and_bus "$RUN" || exit 1; }
@@ -47,6 +61,53 @@ start_wm() {
   SNI_PIDS+=($!)
   wait_for 10 eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"'
 }
+
+# --- a panel with an XEmbed tray -------------------------------------------------------------
+# The check of such a panel sets PANEL (its name), PANEL_COMMAND (how it
+# starts) and, for a slow one, PANEL_WAIT (the seconds until its tray is up;
+# 20 unless set); these are its start_panel, stop_panel, icons and icon_y
+# (see flow.sh). A panel that hosts StatusNotifierItems defines its own.
+# tray_up: someone owns the XEmbed tray's selection
+tray_up() { "$HOSTS_TMP/tray-owner"; }
+PANEL_PID=""
+start_panel() {
+  "${PANEL_COMMAND[@]}" >>"$RUN/panel.log" 2>&1 &
+  PANEL_PID=$!
+  SNI_PIDS+=("$PANEL_PID")
+  wait_for "${PANEL_WAIT:-20}" tray_up || { echo "$PANEL: no system tray came up"; return 1; }
+}
+stop_panel() {
+  kill "$PANEL_PID"
+  wait_for 15 process_gone "$PANEL_PID"
+  wait_for 15 eval '! tray_up'
+}
+# embedded_icons: "ID X Y" of the program's icons, its windows embedded in the
+# tray, their middle, left to right; ICON_MIN, the smallest icon the tray
+# makes (16 px unless set), keeps its other small windows out
+embedded_icons() {
+  xwins "$APP_PID" | awk -v min="${ICON_MIN:-16}" '$1 == "embedded" && $3 >= min && $3 <= 64 {
+    print $2, $5 + int($3 / 2), $6 + int($4 / 2) }' | sort -n -k2
+}
+icons() { embedded_icons | cut -d' ' -f2; }
+icon_y() { embedded_icons | head -1 | cut -d' ' -f3; }
+
+# The order of the icons, told by their windows' names: every time the four
+# show in one order, the tray's for icons docked in the order of the tick.
+# TRACE: the program's tray trace on, whose dock requests docks counts
+TRACE=(QT_LOGGING_RULES=lumitrax.tray.debug=true)
+docks() { grep -c 'asks the tray .* to dock' "$RUN/$1/stderr.log"; }
+window_name() { xprop -id "$1" "$2" 2>/dev/null | sed -n 's/^[^=]*= //p'; }
+part_of() {
+  case $(window_name "$1" _NET_WM_NAME) in
+    '"Auslagerungsdatei'*) echo swap ;;
+    '"Systemresourcen'*) echo res ;;
+    '"Hauptspeicher'*) echo ram ;;
+    '"Prozessor'*) echo cpu ;;
+    *) echo "?" ;;
+  esac
+}
+# tray_order: the parts of the icons left to right, once the tray has laid them out
+tray_order() { local id; settled embedded_icons | while read -r id _; do part_of "$id"; done | paste -sd ' '; }
 
 # --- windows ---------------------------------------------------------------------------
 # "KIND ID W H X Y PID TYPE" lines; KIND popup (override-redirect), client

@@ -4,19 +4,17 @@ daemon owns the watcher and no panel hosts the items: it takes every item's
 registration, lists and announces them, and says no host is registered.
 Prints "ready" once it owns the name; runs until ended.
 Usage: lone-watcher.py (on DBUS_SESSION_BUS_ADDRESS)"""
+import os
+import sys
+
 from gi.repository import Gio, GLib
 
-NAME = "org.kde.StatusNotifierWatcher"
-XML = """<node><interface name="org.kde.StatusNotifierWatcher">
- <method name="RegisterStatusNotifierItem"><arg name="service" type="s" direction="in"/></method>
- <method name="RegisterStatusNotifierHost"><arg name="service" type="s" direction="in"/></method>
- <property name="RegisteredStatusNotifierItems" type="as" access="read"/>
- <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
- <property name="ProtocolVersion" type="i" access="read"/>
- <signal name="StatusNotifierItemRegistered"><arg type="s"/></signal>
- <signal name="StatusNotifierItemUnregistered"><arg type="s"/></signal>
- <signal name="StatusNotifierHostRegistered"/>
-</interface></node>"""
+# the watcher's interface, as the hostile-bus stand-ins answer it; no
+# __pycache__ left in the source tree
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "hostile-bus"))
+from busclient import WATCHER as NAME, WATCHER_XML as XML  # noqa: E402
+
 items = []
 
 
