@@ -4,12 +4,12 @@
 # under Xvfb with a private session bus. Budgie runs no StatusNotifierWatcher,
 # so the program shows XEmbed icons. Each time (the panel first, three panel
 # restarts under the running program, the program before the panel) the
-# four icons show as the tray orders icons docked in the order of the tick
-# (newest first), each docked once, with their
-# pictures on the screen; the icon windows are named after their parts; a
-# double click opens the settings window, no empty menu while it is open,
-# "Beenden" from the program's menu ends it with exit code 0. The panel
-# needs a system bus: a stand-in without services.
+# four icons show in the tray's order for icons docked in the order of the
+# tick (newest first), each docked once, with their pictures on the screen;
+# the icon windows are named after their parts; a double click opens the
+# settings window, no empty menu while it is open, "Beenden" from the
+# program's menu ends it with exit code 0. The panel needs a system bus: a
+# stand-in without services.
 # Usage: tests/e2e/sni-budgie.sh path/to/lumitrax
 here=$(cd "$(dirname "$0")" && pwd)
 PROGRAM=$(readlink -f "${1:?usage: sni-budgie.sh path/to/lumitrax}")
