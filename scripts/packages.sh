@@ -35,6 +35,8 @@ test_packages+=(waybar cinnamon xapp-sn-watcher)
 # GNOME Flashback (its watcher, gnome-panel's notification area), i3 with i3bar
 # beside a watcher nothing draws for (a stand-in in Python, KDE's kded5)
 test_packages+=(gnome-flashback gnome-panel i3-wm python3-gi)
+# Budgie: budgie-panel, whose system tray is an XEmbed tray (not the whole budgie-desktop)
+test_packages+=(budgie-core)
 # accessibility: the AT-SPI bus and its Python client
 test_packages+=(at-spi2-core python3-pyatspi)
 # hostile XEmbed tray: the stand-in tray and its attacks

@@ -4,7 +4,7 @@
 # end-to-end checks in a real X server, the Debian package, a short soak and
 # hostile-environment run of the program, the program on desktop trays
 # (xfce4-panel, sway, waybar, GNOME Shell, LXQt, KDE Plasma on X11 and
-# Wayland, MATE, Cinnamon, lxpanel, tint2, GNOME Flashback, i3bar), and a
+# Wayland, MATE, Cinnamon, lxpanel, tint2, GNOME Flashback, Budgie, i3bar), and a
 # bounded run of every fuzz target.
 #
 # Three lanes run side by side after the build: the main lane (unit tests and
@@ -95,6 +95,7 @@ hosts_lane() {
   phase "XEmbed: tint2" as_user env PANEL=tint2 tests/e2e/sni-lxde.sh build/lumitrax || status=1
   phase "XEmbed: the icons' order and names on late and restarted trays" as_user tests/e2e/xembed-order.sh build/lumitrax || status=1
   phase "XEmbed: GNOME Flashback (gnome-panel)" as_user tests/e2e/sni-flashback.sh build/lumitrax || status=1
+  phase "XEmbed: Budgie (budgie-panel)" as_user tests/e2e/sni-budgie.sh build/lumitrax || status=1
   phase "XEmbed: i3bar beside watchers without a host" as_user tests/e2e/sni-i3.sh build/lumitrax || status=1
   phase "tray sizes: 32 to 64 px, scale 2" as_user tests/e2e/tray-sizes.sh build/lumitrax || status=1
   # an X server and buses of its own, no desktop: last here, since the

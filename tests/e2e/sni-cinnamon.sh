@@ -7,6 +7,8 @@
 # icons, a left click opens the settings window, no empty menu while it is
 # open, "Beenden" from the menu ends the program with exit code 0; then a
 # copy started while Cinnamon runs shows four icons and ends the same way.
+# Each start notes how long the four icons took; with an icon missing, the
+# check says whose fault it is (the program's trace is on for that).
 # The compositor draws the screen: pictures come from Cinnamon over D-Bus.
 # Keys sent through XTEST reach no window here, so everything is clicked.
 # Usage: tests/e2e/sni-cinnamon.sh path/to/lumitrax
@@ -21,10 +23,22 @@ hosts_session sni-cinnamon cinnamon
 [ -x /usr/libexec/xapps/sn-watcher/xapp-sn-watcher ] ||
   { echo "sni-cinnamon: missing xapp-sn-watcher (scripts/install-deps.sh)"; exit 1; }
 export XDG_CURRENT_DESKTOP=X-Cinnamon
-# xapp-sn-watcher hands the applet each picture as a file in /dev/shm and
-# leaves them there when it ends: the ones this run made go with it
-ls /dev/shm/xapp-tmp-* >"$RUN/shm-before" 2>/dev/null
-trap 'end_session; comm -13 "$RUN/shm-before" <(ls /dev/shm/xapp-tmp-* 2>/dev/null) | xargs -r rm -f; rm -rf "$HOSTS_TMP"' EXIT
+# xapp-sn-watcher hands the applet each picture as a file in /dev/shm, two
+# for each item taken in turns, and leaves those of its icons there when it
+# ends: this run's go with it, not those of runs beside it
+xapp_pictures() {
+  local p f
+  for p in $(xapp_icons); do
+    f=$(xapp_prop "$p" IconName)
+    [[ $f == /dev/shm/xapp-tmp-*.png ]] && echo "${f%-*.png}"-{0,1}.png
+  done
+}
+keep_program_logs() {  # with the run's pictures and logs (E2E_SHOTS): each copy's trace
+  local d
+  [ -n "${E2E_SHOTS-}" ] && [ -d "$E2E_SHOTS" ] || return 0
+  for d in "$RUN"/*/; do [ -f "$d/stderr.log" ] && cp "$d/stderr.log" "$E2E_SHOTS/$(basename "$d")-stderr.log"; done
+}
+trap 'xapp_pictures >"$RUN/pictures" 2>/dev/null; end_session; keep_program_logs; xargs -r rm -f <"$RUN/pictures"; rm -rf "$HOSTS_TMP"' EXIT
 mkdir -p "$HOME/.config/autostart"  # the window list reads it
 watch_calls
 
@@ -59,43 +73,94 @@ icon_y() { echo 748; }
 host_menus() { popups | awk -v p="$SNW_PID" '$5 == p'; }
 
 # An icon missing (seen once in five fresh starts: system resources, for 40 s):
-# whose fault. The program's, when the watcher does not list its item or the
-# item does not answer; xapp-sn-watcher's, when it made no icon for the item
-# or the picture file it hands the applet (IconName, a PNG in /dev/shm that it
-# replaces at every new picture) is gone or empty; else the applet's drawing.
+# whose fault, item by item, from the program's trace (the name each item
+# registered as) and what the watcher and xapp-sn-watcher hold. The
+# program's, when its item was never taken or does not answer. Cinnamon's
+# xapp-sn-watcher's, when it no longer lists an item it took: when a client
+# leaves the bus it drops an item whose bus name merely begins with that
+# client's name (one of those on ":1.90" to ":1.99" when ":1.9" leaves) and
+# tells no one, so the item stays gone; or when it made no icon for a listed
+# item, or the picture file it hands the applet (IconName, a PNG in /dev/shm
+# that it rewrites at every new picture) is gone or empty. Else the applet's
+# drawing.
 XAPP=org.x.StatusIcon.xapp_sn_watcher
 xapp_icons() { bus tree --list "$XAPP" | grep '^/org/x/StatusIcon/Icon'; }
 xapp_prop() {  # as gdbus writes it, unquoted (busctl would escape the dash in the names)
   gdbus call --session -d "$XAPP" -o "$1" -m org.freedesktop.DBus.Properties.Get org.x.StatusIcon "$2" 2>/dev/null |
     sed "s/^(<\(.*\)>,)$/\1/; s/^'//; s/'$//"
 }
+# every client that comes and goes on the bus, in order: "came NAME" or "left NAME"
+watch_names() {
+  stdbuf -oL dbus-monitor --address "$DBUS_SESSION_BUS_ADDRESS" \
+    "type='signal',sender='org.freedesktop.DBus',member='NameOwnerChanged'" >"$RUN/names.log" 2>&1 &
+  SNI_PIDS+=($!)
+  wait_for 5 test -s "$RUN/names.log"
+}
+names_seen() {
+  awk -F'"' '/member=NameOwnerChanged/ { n = 0; next }
+    /^ *string / { v[++n] = $2; if (n == 3 && v[1] ~ /^:/) print (v[3] == "" ? "left" : "came"), v[1] }' "$RUN/names.log"
+}
+# prefix_left NAME: the clients that left after NAME came whose names begin NAME
+prefix_left() { names_seen | awk -v n="$1" '$2 == n && $1 == "came" { on = 1; next }
+  on && $1 == "left" && length($2) < length(n) && substr(n, 1, length($2)) == $2 { print $2 }' | paste -sd ' '; }
+# "ID NAME": the bus name each of the program's items last registered as (its trace)
+registered_as() {
+  sed -n 's/.* \(lumitrax-[a-z]*\) registration as \([^ ]*\) accepted$/\1 \2/p' "$RUN/$APP_NAME/stderr.log" |
+    awk '{ last[$1] = $2 } END { for (id in last) print id, last[id] }' | sort
+}
 explain_missing_icons() {
-  local s p title file
-  for s in $(item_names); do
-    title=$(item_prop "$s" Title | tr -d "'")
-    if ! timeout 3 gdbus call --session -d "$s" -o /StatusNotifierItem -m org.freedesktop.DBus.Properties.GetAll \
+  local id name title p file listed left
+  listed=" $(item_names | paste -sd ' ') "
+  while read -r id name; do
+    if [[ $listed != *" $name "* ]]; then
+      left=$(prefix_left "$name")
+      if [ -n "$left" ]; then note "$id: taken as $name, then dropped by xapp-sn-watcher when $left left the bus (xapp-sn-watcher)"
+      else note "$id: taken as $name, but the watcher no longer lists it (xapp-sn-watcher)"; fi
+      continue
+    fi
+    title=$(item_prop "$name" Title | tr -d "'")
+    if ! timeout 3 gdbus call --session -d "$name" -o /StatusNotifierItem -m org.freedesktop.DBus.Properties.GetAll \
       org.kde.StatusNotifierItem >/dev/null 2>&1; then
-      note "$title: the item does not answer within 3 s (the program)"
+      note "$id: the item does not answer within 3 s (the program)"
       continue
     fi
     for p in $(xapp_icons); do
       [ "$(xapp_prop "$p" Name)" = "${title,,}" ] || continue
       file=$(xapp_prop "$p" IconName)
-      if [ -s "$file" ]; then note "$title: xapp-sn-watcher's icon $p, visible $(xapp_prop "$p" Visible), picture $file (the applet's drawing)"
-      else note "$title: xapp-sn-watcher's icon $p points at a picture that is gone or empty: $file (xapp-sn-watcher)"; fi
+      if [ -s "$file" ]; then note "$id: xapp-sn-watcher's icon $p, visible $(xapp_prop "$p" Visible), picture $file (if it is missing: the applet's drawing)"
+      else note "$id: xapp-sn-watcher's icon $p points at a picture that is gone or empty: $file (xapp-sn-watcher)"; fi
       continue 2
     done
-    note "$title: registered and answering, but xapp-sn-watcher made no icon for it (xapp-sn-watcher)"
-  done
-  note "the watcher lists $(item_count) items; xapp-sn-watcher has $(xapp_icons | wc -l) icons"
+    note "$id: listed as $name and answering, but xapp-sn-watcher made no icon for it (xapp-sn-watcher)"
+  done < <(registered_as)
+  note "the program's items taken by the watcher: $(registered_as | wc -l) (the rest: the program);" \
+    "the watcher lists $(item_count) items, xapp-sn-watcher has $(xapp_icons | wc -l) icons"
+  note "the program's own account (tray trace of RUN/$APP_NAME):"
+  grep -E 'goes to|registration|read by|dropped|watcher' "$RUN/$APP_NAME/stderr.log" | tail -40 | while read -r line; do note "  $line"; done
+  if wait_for 60 icons_shown 4; then note "all four on the screen $(((${EPOCHREALTIME/./} - T0) / 1000)) ms after $T0_WHAT"
+  else note "still $(icons | wc -l) icons on the screen 60 s later"; fi
+  shot icons-later
 }
 
-start_program early
+# the copies run with their tray trace on: it tells which tray took each icon and when
+TRACE=(QT_LOGGING_RULES=lumitrax.tray.debug=true)
+APP_NAME=""
+run_program() { APP_NAME=$1; start_program "$1" "${TRACE[@]}"; }
+# icons_timed PREFIX: the four icons, and how long they took from T0 (T0_WHAT)
+icons_timed() {
+  wait_for 15 icons_shown 4 && note "$1four icons on the screen $(((${EPOCHREALTIME/./} - T0) / 1000)) ms after $T0_WHAT"
+  four_icons_appear "$1"
+}
+
+watch_names
+run_program early
 sleep 2
+T0=${EPOCHREALTIME/./} T0_WHAT="Cinnamon started"
 start_panel || exit 1
-four_icons_appear "started before Cinnamon: "
+icons_timed "started before Cinnamon: "
 check_gestures
-start_program second
-four_icons_appear "started while Cinnamon runs: "
+T0=${EPOCHREALTIME/./} T0_WHAT="the program started"
+run_program second
+icons_timed "started while Cinnamon runs: "
 check_open_and_end
 sni_finish

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# End-to-end checks in Budgie 10.7: budgie-panel in its default layout, whose
+# "System Tray" applet is an XEmbed tray, with openbox in place of budgie-wm,
+# under Xvfb with a private session bus. Budgie runs no StatusNotifierWatcher,
+# so the program shows XEmbed icons. Each time (the panel first, three panel
+# restarts under the running program, the program before the panel) the
+# four icons show in the tray's order for icons docked in the order of the
+# tick (newest first), each docked once, with their pictures on the screen;
+# the icon windows are named after their parts; a double click opens the
+# settings window, no empty menu while it is open, "Beenden" from the
+# program's menu ends it with exit code 0. The panel needs a system bus: a
+# stand-in without services.
+# Usage: tests/e2e/sni-budgie.sh path/to/lumitrax
+here=$(cd "$(dirname "$0")" && pwd)
+PROGRAM=$(readlink -f "${1:?usage: sni-budgie.sh path/to/lumitrax}")
+source "$here/hosts/flow.sh"
+source "$here/hosts/xembed-icons.sh"
+SNI=0
+# the tray puts the newest icon first
+EXPECTED="cpu ram res swap"
+
+hosts_session xembed-budgie openbox budgie-panel
+export XDG_CURRENT_DESKTOP=Budgie:GNOME
+# A stand-in system bus without services: without any, the panel's power
+# indicator (upower) crashes it at start.
+cat >"$RUN/sysbus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>system</type><listen>unix:path=$RUN/sysbus</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
+</busconfig>
+EOF
+dbus-daemon --config-file="$RUN/sysbus.conf" --nofork --print-address=4 4>"$RUN/sysbusaddr" >"$RUN/sysdbus.log" 2>&1 &
+SNI_PIDS+=($!)
+wait_for 15 test -s "$RUN/sysbusaddr" || { echo "the stand-in system bus did not start"; exit 1; }
+export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$RUN/sysbus"
+start_wm openbox
+gcc -O -o "$RUN/tray-owner" "$here/tray-owner.c" -lxcb || { echo "tray-owner did not build"; exit 1; }
+tray_up() { "$RUN/tray-owner"; }
+
+PANEL_PID=""
+start_panel() {
+  budgie-panel >>"$RUN/panel.log" 2>&1 &
+  PANEL_PID=$!
+  SNI_PIDS+=("$PANEL_PID")
+  wait_for 60 tray_up || { echo "budgie-panel: no system tray came up"; return 1; }
+}
+stop_panel() {
+  kill "$PANEL_PID"
+  wait_for 15 process_gone "$PANEL_PID"
+  wait_for 15 eval '! tray_up'
+}
+
+# Keys sent through XTEST reach no window in this session (not even with the
+# panel ended), so the settings window's OK and the menu's rows are clicked.
+close_settings() {
+  local w h x y
+  read -r w h x y < <(xwins | awk -v p="$APP_PID" '$1 == "client" && $7 == p { print $3, $4, $5, $6; exit }')
+  [ -n "${w-}" ] && xdotool mousemove $((x + w - 40)) $((y + h - 18)) click 1
+  wait_for 15 settings_closed
+}
+pick_last_entry() {  # Beenden: the menu's last row
+  local w h x y
+  read -r w h x y _ < <(menus | head -1)
+  xdotool mousemove $((x + w / 2)) $((y + h - 14)) sleep 0.3 click 1
+}
+dismiss_menu() { xdotool mousemove 512 100 click 1; }
+
+start_panel || exit 1
+start_program first "${TRACE[@]}"
+four_icons_appear ""
+icons_as_ticked "" first 4
+check_eq "each icon window is named after its part (WM_NAME, _NET_WM_NAME, WM_CLASS)" "$ICON_WINDOW_NAMES" "$(window_names)"
+check_gestures
+
+start_program restarts "${TRACE[@]}"
+wait_for 15 icons_shown 4
+for restart in 1 2 3; do
+  stop_panel
+  start_panel || exit 1
+  four_icons_appear "panel restart $restart: "
+  icons_as_ticked "panel restart $restart: " restarts $((4 * (restart + 1)))
+done
+stop_program
+
+stop_panel
+start_program early "${TRACE[@]}"
+sleep 2
+start_panel || exit 1
+four_icons_appear "started before the panel: "
+icons_as_ticked "started before the panel: " early 4
+check_open_and_end
+sni_finish
