@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <set>
+#include <algorithm>
 #include <utility>
 
 #include <QDBusMetaType>
@@ -89,6 +90,8 @@ const QString kLocalPath = QStringLiteral("/org/freedesktop/DBus/Local");
 const QString kLocal = QStringLiteral("org.freedesktop.DBus.Local");
 const QString kUnregistered = QStringLiteral("StatusNotifierItemUnregistered");
 const QString kHostUnregistered = QStringLiteral("StatusNotifierHostUnregistered");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kPropertiesChanged = QStringLiteral("PropertiesChanged");
 
 unsigned NextRank() {
   static unsigned rank = 0;
@@ -163,6 +166,8 @@ void TStatusNotifierItem::Attach() {
   connection_.connect(QString::fromLatin1(kStatusNotifierWatcher), kWatcherPath, QString::fromLatin1(kStatusNotifierWatcher),
                       kHostUnregistered, this, SLOT(HostUnregistered()));
   connection_.connect(QString(), kLocalPath, kLocal, QStringLiteral("Disconnected"), this, SLOT(Disconnected()));
+  connection_.connect(QString::fromLatin1(kStatusNotifierWatcher), kWatcherPath, kProperties, kPropertiesChanged, this,
+                      SLOT(WatcherPropertiesChanged(QString, QVariantMap, QStringList)));
   watcher_ = Watcher::Unknown;
   AskForWatcher();
 }
@@ -176,6 +181,8 @@ void TStatusNotifierItem::Reconnect() {
   connection_.disconnect(QString::fromLatin1(kStatusNotifierWatcher), kWatcherPath, QString::fromLatin1(kStatusNotifierWatcher),
                          kHostUnregistered, this, SLOT(HostUnregistered()));
   connection_.disconnect(QString(), kLocalPath, kLocal, QStringLiteral("Disconnected"), this, SLOT(Disconnected()));
+  connection_.disconnect(QString::fromLatin1(kStatusNotifierWatcher), kWatcherPath, kProperties, kPropertiesChanged, this,
+                         SLOT(WatcherPropertiesChanged(QString, QVariantMap, QStringList)));
   connection_.unregisterObject(kMenuPath);
   connection_.unregisterObject(kItemPath);
   calls_.reset();
@@ -382,6 +389,7 @@ void TStatusNotifierItem::Enqueue() {
 void TStatusNotifierItem::SendRegistration() {
   const unsigned attempt = ++attempt_;
   state_ = State::Pending;
+  listed_ = false;
   connect(Call(QString::fromLatin1(kStatusNotifierWatcher), kWatcherPath, QString::fromLatin1(kStatusNotifierWatcher),
                QStringLiteral("RegisterStatusNotifierItem"), {serviceName_}),
           &QDBusPendingCallWatcher::finished, this, [this, attempt](QDBusPendingCallWatcher* done) {
@@ -428,6 +436,26 @@ void TStatusNotifierItem::ItemUnregistered(const QString& item) {
   if (drops_ >= kDropsAnswered) return;
   ++drops_;
   RetryLater(kDropRetryMs);
+}
+
+// Cinnamon's xapp-sn-watcher drops an item without a word when a client whose
+// unique name begins the item's leaves the bus (":1.9" takes ":1.93" along);
+// only the list of items it announces tells. A list that never held the item
+// may be older than its registration: only one that held it and then does not
+// is a drop.
+void TStatusNotifierItem::WatcherPropertiesChanged(const QString& interface, const QVariantMap& changed,
+                                                   const QStringList&) {
+  const auto items = changed.constFind(QStringLiteral("RegisteredStatusNotifierItems"));
+  if (interface != QLatin1String(kStatusNotifierWatcher) || items == changed.constEnd()) return;
+  if (!shown_ || state_ != State::Accepted) return;
+  const QStringList listed = items->toStringList();
+  const bool inList = std::any_of(listed.begin(), listed.end(), [this](const QString& item) {
+    return item.section(QLatin1Char('@'), 0, 0).section(QLatin1Char('/'), 0, 0) == serviceName_;
+  });
+  if (std::exchange(listed_, inList) && !inList) {
+    qCDebug(lcTray) << qUtf8Printable(id_) << "no longer in the watcher's list";
+    ItemUnregistered(serviceName_);
+  }
 }
 
 // The bus went away: no host can reach the item again through it.

@@ -181,6 +181,7 @@ class TStatusNotifierItem : public QObject {
 
  private slots:
   void ItemUnregistered(const QString& item);
+  void WatcherPropertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
   void HostUnregistered();
   void Disconnected();
 
@@ -249,6 +250,7 @@ class TStatusNotifierItem : public QObject {
   QCache<qint64, SniPixmapList> converted_{kConvertedPictures};
   bool shown_ = false;
   bool connected_ = true;
+  bool listed_ = false;     // the watcher's announced list held it since it registered
   Watcher watcher_ = Watcher::Unknown;
   State state_ = State::Idle;
   unsigned rank_ = 0;       // when it was last shown: the order of registration

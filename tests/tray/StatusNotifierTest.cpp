@@ -207,6 +207,45 @@ TEST_F(StatusNotifierTest, RegistersAgainWhenAHostDropsTheLiveItem) {
   EXPECT_EQ(watcher_.registered.size(), 2) << "a hidden item registered";
 }
 
+// Cinnamon's watcher drops an item unannounced when a client whose name
+// begins the item's leaves, and tells only through its list of items.
+TEST_F(StatusNotifierTest, RegistersAgainWhenTheWatchersListLosesIt) {
+  StartWatcher();
+  MakeItem();
+  item_->SetShown(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item_->Hosted() && watcher_.registered.size() == 1; }, 1000));
+  const QString self = item_->ServiceName() + QStringLiteral("@/StatusNotifierItem");
+  const QString other = QStringLiteral(":1.999@/StatusNotifierItem");
+  auto announce = [&](const QString& interface, const QStringList& items) {
+    QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/StatusNotifierWatcher"),
+                                                     QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                     QStringLiteral("PropertiesChanged"));
+    signal.setArguments({interface, QVariantMap{{QStringLiteral("RegisteredStatusNotifierItems"), items}}, QStringList()});
+    watcherBus_.send(signal);
+  };
+  const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+  struct Step {
+    const char* what;
+    QString interface;
+    QStringList items;
+    qsizetype registrations;  // after the step
+  };
+  const Step steps[] = {
+      {"a list from before its registration", watcher, {other}, 1},
+      {"a list that holds it", watcher, {other, self}, 1},
+      {"another interface's property", QStringLiteral("org.example.Other"), {other}, 1},
+      {"a list that lost it", watcher, {other}, 2},
+  };
+  for (const Step& step : steps) {
+    announce(step.interface, step.items);
+    if (step.registrations > watcher_.registered.size())
+      EXPECT_TRUE(QTest::qWaitFor([&] { return watcher_.registered.size() == step.registrations; }, 3000)) << step.what;
+    else
+      QTest::qWait(1500);
+    EXPECT_EQ(watcher_.registered.size(), step.registrations) << step.what;
+  }
+}
+
 TEST_F(StatusNotifierTest, TellsHostsWhoItIs) {
   StartWatcher();
   MakeItem();
