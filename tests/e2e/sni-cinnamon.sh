@@ -9,6 +9,8 @@
 # copy started while Cinnamon runs shows four icons and ends the same way.
 # Each start notes how long the four icons took; with an icon missing, the
 # check says whose fault it is (the program's trace is on for that).
+# Then xapp-sn-watcher is made to drop an item of the second copy (a client
+# whose bus name begins the item's leaves): it must come back.
 # The compositor draws the screen: pictures come from Cinnamon over D-Bus.
 # Keys sent through XTEST reach no window here, so everything is clicked.
 # Usage: tests/e2e/sni-cinnamon.sh path/to/lumitrax
@@ -152,6 +154,30 @@ icons_timed() {
   four_icons_appear "$1"
 }
 
+# The watcher's drop on purpose: a client holds ":1.K" while the second copy's
+# items take names from ":1.K0" on, then leaves; the item dropped unannounced
+# must register again.
+HOLDER="" HELD=""
+hold_name_prefix() {
+  local out
+  coproc HOLDING { exec /usr/bin/python3 "$here/hosts/name-prefix-holder.py" "$DBUS_SESSION_BUS_ADDRESS"; }
+  # bash forgets a coprocess's pid and pipes once it ends
+  HOLDER=$HOLDING_PID out=${HOLDING[0]}
+  SNI_PIDS+=("$HOLDER")
+  read -r -t 20 HELD <&"$out" && read -r -t 60 _ <&"$out"
+}
+release_name_prefix() {
+  kill "$HOLDER"
+  wait_for 5 eval '! kill -0 "$HOLDER" 2>/dev/null'
+  if wait_for 5 grep -q "no longer in the watcher's list" "$RUN/$APP_NAME/stderr.log"; then
+    note "xapp-sn-watcher dropped $(grep -c "no longer in the watcher's list" "$RUN/$APP_NAME/stderr.log") item(s) when $HELD left"
+  else
+    note "the program saw none of its items dropped when $HELD left (names $(registered_as | awk '{print $2}' | paste -sd ' '))"
+  fi
+  check "an item xapp-sn-watcher drops unannounced registers again: four items, four icons" \
+    wait_for 15 eval 'has_items 4 && icons_shown 4'
+}
+
 watch_names
 run_program early
 sleep 2
@@ -159,8 +185,10 @@ T0=${EPOCHREALTIME/./} T0_WHAT="Cinnamon started"
 start_panel || exit 1
 icons_timed "started before Cinnamon: "
 check_gestures
+hold_name_prefix || { echo "sni-cinnamon: no bus name could be held"; exit 1; }
 T0=${EPOCHREALTIME/./} T0_WHAT="the program started"
 run_program second
 icons_timed "started while Cinnamon runs: "
+release_name_prefix
 check_open_and_end
 sni_finish
