@@ -63,7 +63,7 @@ SniIconTheme::~SniIconTheme() {
   if (!path_.isEmpty()) QDir(path_).removeRecursively();
 }
 
-std::shared_ptr<const QString> SniIconTheme::Add(const QString& stem, const QIcon& icon) {
+std::shared_ptr<const SniIconTheme::Picture> SniIconTheme::Add(const QString& stem, const QIcon& icon) {
   if (path_.isEmpty()) return {};
   const auto folders = framework::TrayThemeFolders();
   auto own = [](const framework::TrayThemeFolder& folder) { return folder.size == folder.picture && folder.scale == 1; };
@@ -78,6 +78,9 @@ std::shared_ptr<const QString> SniIconTheme::Add(const QString& stem, const QIco
   // Each picture once, in the folder of its own size; the others link to it.
   bool written = true;
   for (const auto& [folder, picture] : pictures) written = written && picture.save(File(path_, folder, name), "PNG");
+  // An alias of the folder for this picture: a symbolic link to itself.
+  const QString alias = QStringLiteral("v") + QString::number(serial_);
+  written = written && QFile::link(QStringLiteral("."), path_ + QLatin1Char('/') + alias);
   for (const framework::TrayThemeFolder& folder : folders) {
     if (!written) break;
     if (own(folder)) continue;
@@ -92,8 +95,9 @@ std::shared_ptr<const QString> SniIconTheme::Add(const QString& stem, const QIco
     path_.clear();
     return {};
   }
-  return std::shared_ptr<const QString>(new QString(name), [this](const QString* done) {
-    Remove(*done);
+  // The alias stays: a host may keep the path it read first (LXQt does).
+  return std::shared_ptr<const Picture>(new Picture{name, path_ + QLatin1Char('/') + alias}, [this](const Picture* done) {
+    Remove(done->name);
     delete done;
   });
 }

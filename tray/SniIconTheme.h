@@ -7,9 +7,12 @@
 // too; Plasma keeps to the pixmaps.
 //
 // One folder per process under $XDG_RUNTIME_DIR, removed when the program
-// ends. A picture is written once, the first time it is shown, into the
-// folder for its size, and linked into the other folders that show it; its
-// files go when no item holds it any more.
+// ends. A picture is written once, the first time a host asks for it, into
+// the folder for its size, and linked into the other folders that show it;
+// its files go when no item holds it any more. GTK reads a theme's folders
+// once and misses files added later (MATE and waybar keep theirs loaded), so
+// each picture comes with a path of its own to the theme, an alias of the one
+// folder: a new path makes them read it again.
 #include <memory>
 
 #include <QIcon>
@@ -27,11 +30,15 @@ class SniIconTheme {
 
   // The folder for IconThemePath; empty when none could be made.
   const QString& Path() const { return path_; }
+  struct Picture {
+    QString name;
+    QString themePath;  // an alias of Path() made for this picture
+  };
   // The icon's pictures under a new name beginning with stem, in every folder
-  // of the theme; the files are removed with the last copy of the name. Null
-  // when the theme has no folder or the icon lacks a tray size; a file that
-  // cannot be written ends the theme.
-  std::shared_ptr<const QString> Add(const QString& stem, const QIcon& icon);
+  // of the theme; the files are removed with the last copy. Null when the
+  // theme has no folder or the icon lacks a tray size; a file that cannot be
+  // written ends the theme.
+  std::shared_ptr<const Picture> Add(const QString& stem, const QIcon& icon);
 
  private:
   SniIconTheme();

@@ -342,31 +342,38 @@ void TStatusNotifierItem::SetIcon(const QIcon& icon) {
   if (!known) {
     auto fresh = std::make_unique<Converted>(Converted{SniPixmaps(icon), {}});
     // The picture on show, in a new icon, keeps the name hosts know it by.
-    if (SamePictures(fresh->pixmaps, pixmaps_)) fresh->name = iconName_;
+    if (SamePictures(fresh->pixmaps, pixmaps_)) fresh->named = named_;
     known = fresh.get();
     converted_.insert(iconKey_, fresh.release());
   }
   if (SamePictures(known->pixmaps, pixmaps_)) return;
   icon_ = icon;
   pixmaps_ = known->pixmaps;
-  iconName_ = known->name;
+  named_ = known->named;
   if (shown_) emit NewIcon();
+}
+
+void TStatusNotifierItem::Name() {
+  if (named_ || pixmaps_.isEmpty()) return;
+  // No dash: GTK and Qt look a name up again without its last dash-part when
+  // it is missing, which could end at another program's icon.
+  QString stem = id_.isEmpty() ? QStringLiteral("lumitrax_tray") : id_;
+  named_ = SniIconTheme::Instance().Add(stem.replace(QLatin1Char('-'), QLatin1Char('_')), icon_);
+  if (!named_) return;
+  if (Converted* shown = converted_.object(iconKey_)) shown->named = named_;
+  emit NewIconThemePath(named_->themePath);
 }
 
 QString TStatusNotifierItem::ServeIconName() {
   HostRead("IconName");
-  if (!iconName_ && !pixmaps_.isEmpty()) {
-    // No dash: GTK and Qt look a name up again without its last dash-part when
-    // it is missing, which could end at another program's icon.
-    QString stem = id_.isEmpty() ? QStringLiteral("lumitrax_tray") : id_;
-    iconName_ = SniIconTheme::Instance().Add(stem.replace(QLatin1Char('-'), QLatin1Char('_')), icon_);
-    if (Converted* shown = converted_.object(iconKey_)) shown->name = iconName_;
-  }
+  Name();
   return IconName();
 }
 
-QString TStatusNotifierItem::IconThemePath() const {
-  return pixmaps_.isEmpty() ? QString() : SniIconTheme::Instance().Path();
+// Read before the name in a host's GetAll.
+QString TStatusNotifierItem::ServeIconThemePath() {
+  Name();
+  return IconThemePath();
 }
 
 SniToolTip TStatusNotifierItem::ToolTip() const {

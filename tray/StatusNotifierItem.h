@@ -32,6 +32,7 @@
 #include <QVariantList>
 
 #include "tray/DBusMenu.h"
+#include "tray/SniIconTheme.h"
 
 class QDBusPendingCallWatcher;
 class QDBusServiceWatcher;
@@ -75,7 +76,7 @@ class TStatusNotifierItem : public QObject {
   Q_PROPERTY(QString Title READ Title)
   Q_PROPERTY(QString Status READ Status)
   Q_PROPERTY(int WindowId READ WindowId)
-  Q_PROPERTY(QString IconThemePath READ IconThemePath)
+  Q_PROPERTY(QString IconThemePath READ ServeIconThemePath)
   Q_PROPERTY(QDBusObjectPath Menu READ Menu)
   Q_PROPERTY(bool ItemIsMenu READ ItemIsMenu)
   Q_PROPERTY(QString IconName READ ServeIconName)
@@ -163,8 +164,8 @@ class TStatusNotifierItem : public QObject {
   // hosts that look it up at their slot size: written when a host first asks
   // for it, so that no file is made where no host reads names. Empty until
   // then, and where the theme has no folder.
-  QString IconName() const { return iconName_ ? *iconName_ : QString(); }
-  QString IconThemePath() const;
+  QString IconName() const { return named_ ? named_->name : QString(); }
+  QString IconThemePath() const { return named_ ? named_->themePath : QString(); }
   SniPixmapList NoPixmaps() const { return {}; }
   // The figures are the title, as some hosts (LXQt) show the title alone; the
   // part's name goes below them where the host has room.
@@ -184,6 +185,8 @@ class TStatusNotifierItem : public QObject {
   void NewOverlayIcon();
   void NewToolTip();
   void NewStatus(const QString& status);
+  // A new path to the theme, with each picture named (SniIconTheme.h).
+  void NewIconThemePath(const QString& path);
 
  private slots:
   void ItemUnregistered(const QString& item);
@@ -215,6 +218,9 @@ class TStatusNotifierItem : public QObject {
   // What hosts read, as they read it: the bus's only readers.
   SniPixmapList ServeIconPixmap();
   QString ServeIconName();
+  QString ServeIconThemePath();
+  // Writes the picture on show to the icon theme, the first time a host asks.
+  void Name();
   SniToolTip ServeToolTip();
   void HostRead(const char* what);
   bool HostSeen() const { return hostReadPictures_ || !readers_.isEmpty(); }
@@ -251,11 +257,11 @@ class TStatusNotifierItem : public QObject {
   qint64 iconKey_ = 0;
   QIcon icon_;  // the picture on show
   SniPixmapList pixmaps_;
-  std::shared_ptr<const QString> iconName_;
+  std::shared_ptr<const SniIconTheme::Picture> named_;
   // A picture as it goes out: over the bus, and by name in the icon theme.
   struct Converted {
     SniPixmapList pixmaps;
-    std::shared_ptr<const QString> name;
+    std::shared_ptr<const SniIconTheme::Picture> named;
   };
   // The pictures converted so far, by the icon's cache key: an image list
   // hands out the same icon for a picture again, so a level the item showed

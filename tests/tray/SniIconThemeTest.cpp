@@ -57,11 +57,13 @@ TEST(SniIconTheme, LivesInTheRuntimeFolderWithAnIndexHostsRead) {
 // same file (one inode) where folders share it, the design centred.
 TEST(SniIconTheme, WritesThePictureForEverySlotOnceAndLinksTheRest) {
   const QIcon icon = framework::CrispTrayIcon(Filled(qRgb(200, 30, 30)));
-  auto name = tray::SniIconTheme::Instance().Add(QStringLiteral("lumitrax_test"), icon);
-  ASSERT_TRUE(name);
+  auto picture = tray::SniIconTheme::Instance().Add(QStringLiteral("lumitrax_test"), icon);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(QFileInfo(picture->themePath).canonicalFilePath(), QFileInfo(tray::SniIconTheme::Instance().Path()).canonicalFilePath())
+      << "a path of its own to the one theme";
   std::map<int, ino_t> inodeOfPicture;
   for (const auto& folder : framework::TrayThemeFolders()) {
-    const QString file = File(folder, *name);
+    const QString file = File(folder, picture->name);
     QImage written(file);
     ASSERT_FALSE(written.isNull()) << file.toStdString();
     EXPECT_EQ(written.size(), QSize(folder.picture, folder.picture)) << folder.Name().toStdString();
@@ -74,9 +76,9 @@ TEST(SniIconTheme, WritesThePictureForEverySlotOnceAndLinksTheRest) {
     EXPECT_EQ(known->second, info.st_ino) << folder.Name().toStdString() << " holds a copy, not a link";
   }
   EXPECT_EQ(inodeOfPicture.size(), framework::kTrayPictureSizes.size());
-  const QString written = *name;
-  auto copy = name;
-  name.reset();
+  const QString written = picture->name;
+  auto copy = picture;
+  picture.reset();
   EXPECT_TRUE(AnyFileOf(written)) << "a copy of the name still holds the files";
   copy.reset();
   EXPECT_FALSE(AnyFileOf(written)) << "the last copy took the files with it";
@@ -112,16 +114,19 @@ TEST(SniIconTheme, AnItemNamesEachPictureItShowsWhenAHostAsks) {
   EXPECT_TRUE(redName.startsWith(QStringLiteral("lumitrax_ram_"))) << redName.toStdString();
   EXPECT_FALSE(redName.contains(QLatin1Char('-'))) << "a dash-part dropped in a lookup must not lead to other icons";
   EXPECT_TRUE(AnyFileOf(redName));
-  EXPECT_EQ(Read(host, *item, "IconThemePath"), tray::SniIconTheme::Instance().Path());
+  const QString redPath = Read(host, *item, "IconThemePath");
+  EXPECT_TRUE(QFileInfo::exists(redPath + QStringLiteral("/hicolor/64x64/apps/") + redName + QStringLiteral(".png")));
   EXPECT_EQ(Read(host, *item, "IconName"), redName) << "written once";
 
   item->SetIcon(blue);
   const QString blueName = Read(host, *item, "IconName");
   EXPECT_NE(blueName, redName);
+  EXPECT_NE(Read(host, *item, "IconThemePath"), redPath) << "hosts that keep the theme loaded read it again";
   item->SetIcon(framework::CrispTrayIcon(Filled(qRgb(30, 30, 200))));
   EXPECT_EQ(Read(host, *item, "IconName"), blueName) << "the same picture in a new icon keeps its name";
   item->SetIcon(red);
   EXPECT_EQ(Read(host, *item, "IconName"), redName) << "a change back";
+  EXPECT_EQ(Read(host, *item, "IconThemePath"), redPath);
   EXPECT_TRUE(AnyFileOf(blueName)) << "kept for a change back";
 
   item.reset();
