@@ -59,6 +59,39 @@ std::span<const int> OfferedTraySizes(bool wayland) {
   return kX11;
 }
 
+int SlotPictureSize(int slot) {
+  int fits = kTrayPictureSizes.front();
+  for (int size : kTrayPictureSizes)
+    if (size <= slot) fits = size;
+  return fits;
+}
+
+QString TrayThemeFolder::Name() const {
+  const QString side = QString::number(size);
+  return side + QLatin1Char('x') + side + (scale == 1 ? QString() : QStringLiteral("@%1").arg(scale)) + QStringLiteral("/apps");
+}
+
+std::vector<TrayThemeFolder> TrayThemeFolders() {
+  constexpr int kSmallest = kTrayPictureSizes.front(), kLargest = kTrayPictureSizes.back();
+  std::vector<TrayThemeFolder> folders;
+  for (int slot = kSmallest; slot <= kLargest; slot += 2) folders.push_back({slot, 1, SlotPictureSize(slot)});
+  folders.push_back({22, 2, 44});
+  return folders;
+}
+
+QByteArray TrayThemeIndex() {
+  QByteArray index = "[Icon Theme]\nName=hicolor\nDirectories=";
+  QByteArray sections;
+  for (const TrayThemeFolder& folder : TrayThemeFolders()) {
+    const QByteArray name = folder.Name().toLatin1();
+    if (!index.endsWith('=')) index += ',';
+    index += name;
+    sections += "\n[" + name + "]\nSize=" + QByteArray::number(folder.size) + "\nScale=" + QByteArray::number(folder.scale) +
+                "\nType=Fixed\n";
+  }
+  return index + '\n' + sections;
+}
+
 namespace {
 
 double Luminance(QRgb colour) {

@@ -6,9 +6,12 @@
 #include <array>
 #include <functional>
 #include <span>
+#include <vector>
 
+#include <QByteArray>
 #include <QIcon>
 #include <QImage>
+#include <QString>
 
 namespace framework {
 
@@ -32,12 +35,38 @@ QImage SlotSource(const QImage& design, const PictureAtSize& drawn, int size);
 QIcon CrispTrayIcon(const QImage& design, bool darkPanel = false, const PictureAtSize& drawn = {});
 
 // The sizes a StatusNotifierItem offers its host. Hosts pick by rules of their
-// own and scale what they pick with smoothing: the XFCE panel takes the
-// largest and brings it down to its 22 px slot, waybar takes the largest and
-// brings it to 16 px; Plasma, LXQt, MATE and GNOME's extension take the size
-// nearest their slot. So the largest is a whole multiple of the slot of the
-// hosts that scale it down: 44 on X11 (XFCE), 64 on Wayland (waybar).
+// own and scale what they pick with smoothing: the XFCE panel and waybar take
+// the largest and bring it down to their slot (both look the picture up by
+// name first, see TrayThemeFolders); Plasma, LXQt and GNOME's extension take
+// the smallest not below their slot. So the largest is a whole multiple of the
+// common slots of the hosts that scale it down: 44 on X11 (XFCE's 22 px), 64
+// on Wayland (waybar's 16 px).
 std::span<const int> OfferedTraySizes(bool wayland);
+
+// The size of the picture a slot of size x size pixels shows whole and
+// unscaled: the largest size the icon holds that fits, the design where none
+// does.
+int SlotPictureSize(int slot);
+
+// One folder of the icon theme the items' pictures are also written to: hosts
+// that find a picture by name (the XFCE panel, MATE, LXQt, Cinnamon, waybar,
+// GNOME's extension) take the folder for their slot, by the theme's index or
+// by the standard folder names of the hicolor theme. Each holds the picture
+// for its slot at its own size: GTK shows a fixed-size folder's picture
+// unscaled, and XFCE centres one smaller than the slot.
+struct TrayThemeFolder {
+  int size;     // the slot, in units of scale
+  int scale;
+  int picture;  // pixels
+  // "22x22/apps", "22x22@2/apps": the hicolor theme's names
+  QString Name() const;
+};
+// Every even slot from 16 to 64 (XFCE's slots are even), and the 22 px slot at
+// scale 2 for the hosts that read the system's hicolor index, which has no
+// 44 px folder.
+std::vector<TrayThemeFolder> TrayThemeFolders();
+// The theme's index.theme: every folder of a fixed size.
+QByteArray TrayThemeIndex();
 
 // The contrast ratio of two opaque colours, 1 to 21 (relative luminance, as
 // the accessibility guidelines measure it).

@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <set>
 #include <algorithm>
 #include <utility>
@@ -16,6 +17,7 @@
 
 #include "framework/SafeCall.h"
 #include "framework/TrayPictures.h"
+#include "tray/SniIconTheme.h"
 #include "tray/SniRegistrationQueue.h"
 #include "tray/TrayLog.h"
 
@@ -330,23 +332,55 @@ void TStatusNotifierItem::SetIdentity(const QString& id, const QString& title) {
   }
 }
 
+namespace {
+
+bool SamePictures(const SniPixmapList& a, const SniPixmapList& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const SniPixmap& x, const SniPixmap& y) {
+           return x.width == y.width && x.height == y.height && x.data == y.data;
+         });
+}
+
+}  // namespace
+
 void TStatusNotifierItem::SetIcon(const QIcon& icon) {
   if (icon.cacheKey() == iconKey_) return;
   iconKey_ = icon.cacheKey();
-  SniPixmapList pixmaps;
-  if (const SniPixmapList* known = converted_.object(iconKey_)) {
-    pixmaps = *known;
-  } else {
-    pixmaps = SniPixmaps(icon);
-    converted_.insert(iconKey_, new SniPixmapList(pixmaps));
+  Converted* known = converted_.object(iconKey_);
+  if (!known) {
+    auto fresh = std::make_unique<Converted>(Converted{SniPixmaps(icon), {}});
+    // The picture on show, in a new icon, keeps the name hosts know it by.
+    if (SamePictures(fresh->pixmaps, pixmaps_)) fresh->named = named_;
+    known = fresh.get();
+    converted_.insert(iconKey_, fresh.release());
   }
-  const bool changed = pixmaps.size() != pixmaps_.size() ||
-                       !std::equal(pixmaps.begin(), pixmaps.end(), pixmaps_.begin(), [](const SniPixmap& a, const SniPixmap& b) {
-                         return a.width == b.width && a.height == b.height && a.data == b.data;
-                       });
-  if (!changed) return;
-  pixmaps_ = std::move(pixmaps);
+  if (SamePictures(known->pixmaps, pixmaps_)) return;
+  icon_ = icon;
+  pixmaps_ = known->pixmaps;
+  named_ = known->named;
   if (shown_) emit NewIcon();
+}
+
+void TStatusNotifierItem::Name() {
+  if (named_ || pixmaps_.isEmpty()) return;
+  // No dash: GTK and Qt look a name up again without its last dash-part when
+  // it is missing, which could end at another program's icon.
+  QString stem = id_.isEmpty() ? QStringLiteral("lumitrax_tray") : id_;
+  named_ = SniIconTheme::Instance().Add(stem.replace(QLatin1Char('-'), QLatin1Char('_')), icon_);
+  if (!named_) return;
+  if (Converted* shown = converted_.object(iconKey_)) shown->named = named_;
+  emit NewIconThemePath(named_->themePath);
+}
+
+QString TStatusNotifierItem::ServeIconName() {
+  HostRead("IconName");
+  Name();
+  return IconName();
+}
+
+// Read before the name in a host's GetAll.
+QString TStatusNotifierItem::ServeIconThemePath() {
+  Name();
+  return IconThemePath();
 }
 
 SniToolTip TStatusNotifierItem::ToolTip() const {

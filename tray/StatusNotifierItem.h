@@ -32,6 +32,7 @@
 #include <QVariantList>
 
 #include "tray/DBusMenu.h"
+#include "tray/SniIconTheme.h"
 
 class QDBusPendingCallWatcher;
 class QDBusServiceWatcher;
@@ -75,10 +76,10 @@ class TStatusNotifierItem : public QObject {
   Q_PROPERTY(QString Title READ Title)
   Q_PROPERTY(QString Status READ Status)
   Q_PROPERTY(int WindowId READ WindowId)
-  Q_PROPERTY(QString IconThemePath READ Empty)
+  Q_PROPERTY(QString IconThemePath READ ServeIconThemePath)
   Q_PROPERTY(QDBusObjectPath Menu READ Menu)
   Q_PROPERTY(bool ItemIsMenu READ ItemIsMenu)
-  Q_PROPERTY(QString IconName READ Empty)
+  Q_PROPERTY(QString IconName READ ServeIconName)
   Q_PROPERTY(tray::SniPixmapList IconPixmap READ ServeIconPixmap)
   Q_PROPERTY(QString OverlayIconName READ Empty)
   Q_PROPERTY(tray::SniPixmapList OverlayIconPixmap READ NoPixmaps)
@@ -159,6 +160,12 @@ class TStatusNotifierItem : public QObject {
   QDBusObjectPath Menu() const { return QDBusObjectPath(QStringLiteral("/MenuBar")); }
   bool ItemIsMenu() const { return false; }
   SniPixmapList IconPixmap() const { return pixmaps_; }
+  // The picture by name in the program's icon theme (SniIconTheme.h), for
+  // hosts that look it up at their slot size: written when a host first asks
+  // for it, so that no file is made where no host reads names. Empty until
+  // then, and where the theme has no folder.
+  QString IconName() const { return named_ ? named_->name : QString(); }
+  QString IconThemePath() const { return named_ ? named_->themePath : QString(); }
   SniPixmapList NoPixmaps() const { return {}; }
   // The figures are the title, as some hosts (LXQt) show the title alone; the
   // part's name goes below them where the host has room.
@@ -178,6 +185,8 @@ class TStatusNotifierItem : public QObject {
   void NewOverlayIcon();
   void NewToolTip();
   void NewStatus(const QString& status);
+  // A new path to the theme, with each picture named (SniIconTheme.h).
+  void NewIconThemePath(const QString& path);
 
  private slots:
   void ItemUnregistered(const QString& item);
@@ -209,6 +218,10 @@ class TStatusNotifierItem : public QObject {
   void SetWatcher(Watcher watcher);
   // What hosts read, as they read it: the bus's only readers.
   SniPixmapList ServeIconPixmap();
+  QString ServeIconName();
+  QString ServeIconThemePath();
+  // Writes the picture on show to the icon theme, the first time a host asks.
+  void Name();
   SniToolTip ServeToolTip();
   void HostRead(const char* what);
   bool HostSeen() const { return hostReadPictures_ || !readers_.isEmpty(); }
@@ -243,11 +256,19 @@ class TStatusNotifierItem : public QObject {
   QSet<QString> readers_;    // hosts on the bus that read the menu, at most kMaxReaders
   bool hostReadPictures_ = false;  // a host read the pictures or the tooltip
   qint64 iconKey_ = 0;
+  QIcon icon_;  // the picture on show
   SniPixmapList pixmaps_;
+  std::shared_ptr<const SniIconTheme::Picture> named_;
+  // A picture as it goes out: over the bus, and by name in the icon theme.
+  struct Converted {
+    SniPixmapList pixmaps;
+    std::shared_ptr<const SniIconTheme::Picture> named;
+  };
   // The pictures converted so far, by the icon's cache key: an image list
   // hands out the same icon for a picture again, so a level the item showed
-  // before costs no conversion. Bounded by one image list's pictures.
-  QCache<qint64, SniPixmapList> converted_{kConvertedPictures};
+  // before costs no conversion and no file. Bounded by one image list's
+  // pictures; a picture's files go with its last entry.
+  QCache<qint64, Converted> converted_{kConvertedPictures};
   bool shown_ = false;
   bool connected_ = true;
   bool listed_ = false;     // the watcher's announced list held it since it registered

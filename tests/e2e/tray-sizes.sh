@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # The icons fill big tray slots, drawn for their size: an XEmbed tray (tint2
 # 17 holding its tray alone) with 32, 48 and 64 px icons, the same tray at
-# 24 px with the program at QT_SCALE_FACTOR=2. Each in a session of its
-# own (Xvfb, a private session bus, icewm). A picture stretched with
-# smoothing would fill the slot too, but blurred: its many colours tell it
-# from one drawn for the slot or grown by a whole factor.
+# 24 px with the program at QT_SCALE_FACTOR=2; the XFCE panel's
+# StatusNotifierItem tray with 64 and 40 px icons, and its normal 22 px ones
+# still crisp (the program reading fixed figures there). Each in a session of its own (Xvfb, a private session bus,
+# icewm). A picture stretched with smoothing would fill the slot too, but
+# blurred: its many colours tell it from one drawn for the slot or grown by a
+# whole factor, and on XFCE each icon must be the expected picture pixel for
+# pixel.
 # Usage: tests/e2e/tray-sizes.sh path/to/lumitrax
 here=$(cd "$(dirname "$0")" && pwd)
 PROGRAM=$(readlink -f "${1:?usage: tray-sizes.sh path/to/lumitrax}")
 source "$here/hosts/lib.sh"
 
-hosts_folder tray-sizes icewm tint2
+hosts_folder tray-sizes icewm tint2 xfce4-panel
 BASE=$RUN
 gcc -O -o "$BASE/tray-owner" "$here/tray-owner.c" -lxcb || { echo "tray-owner did not build"; exit 1; }
+gcc -O2 -o "$BASE/find-picture" "$here/find-picture.c" || { echo "find-picture did not build"; exit 1; }
 PANEL_BG="32 64 96"  # #204060: whatever differs from it is the picture
 
 # picture_box FILE X Y W H: "W H" of what differs from the panel in that part of the screen shot
@@ -87,5 +91,94 @@ for size in 32 48 64; do
 done
 session tint2-scale-2
 tint2_with 48 56 && check_xembed_slot 48 QT_SCALE_FACTOR=2
+
+# --- StatusNotifierItem: the XFCE panel --------------------------------------------------
+# xfce_with PANEL ICONS: the XFCE panel at the top, PANEL px high, holding its
+# systray plugin alone with icons of ICONS px (22 is its default)
+xfce_with() {
+  local dir="$RUN/config/xfce4/xfconf/xfce-perchannel-xml"
+  mkdir -p "$dir"
+  cat >"$dir/xfce4-panel.xml" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="$1"/>
+      <property name="plugin-ids" type="array"><value type="int" value="1"/></property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray">
+      <property name="icon-size" type="int" value="$2"/>
+    </property>
+  </property>
+</channel>
+XML
+  xfce4-panel --disable-wm-check >"$RUN/panel.log" 2>&1 &
+  SNI_PIDS+=($!)
+  wait_for 20 host_up || { echo "xfce4-panel hosts no StatusNotifierItems"; return 1; }
+}
+# picture_of ITEM SIZE: the item's SIZE px IconPixmap as decimal bytes
+picture_of() {
+  bus --json=short get-property "$1" /StatusNotifierItem org.kde.StatusNotifierItem IconPixmap |
+    jq -r --argjson s "$2" '.data[] | select(.[0] == $s) | .[2] | map(tostring) | join(" ")'
+}
+# Figures that never change (a copy of the files the program reads), so that
+# the pictures read from the items are the ones on the screen.
+mkdir -p "$BASE/proc/sys/fs" "$BASE/proc/sys/kernel"
+for f in meminfo stat loadavg sys/fs/file-nr sys/kernel/threads-max sys/kernel/pid_max; do
+  cat "/proc/$f" >"$BASE/proc/$f"
+done
+# check_pictures WHAT FROM FACTOR: every item's icon is on the screen as the
+# item's FROM px picture grown FACTOR times without smoothing, pixel for
+# pixel; a shot is taken again for an icon not found, in case the panel was
+# still drawing.
+check_pictures() {
+  local what=$1 from=$2 factor=$3 width height try s id found="" missing
+  for try in 1 2 3; do
+    shot pictures
+    read -r width height < <(identify -format '%w %h' "$RUN/pictures.png")
+    convert "$RUN/pictures.png" -depth 8 "rgb:$RUN/screen.rgb"
+    missing=""
+    for s in $(item_names); do
+      id=$(item_prop "$s" Id | tr -d "'")
+      [[ " $found " == *" $id "* ]] && continue
+      picture_of "$s" "$from" >"$RUN/picture.txt"
+      if "$BASE/find-picture" "$RUN/screen.rgb" "$width" "$height" "$RUN/picture.txt" "$from" "$factor" >"$RUN/at.txt" 2>"$RUN/why.txt"; then
+        found+=" $id"
+        note "$what: $id at $(head -1 "$RUN/at.txt"), $((from * factor)) px"
+      else
+        missing+=" $id ($(cat "$RUN/why.txt"))"
+      fi
+    done
+    [ -z "$missing" ] && break
+    sleep 1
+  done
+  check "$what: each icon is the ${from}-px picture grown $factor times, pixel for pixel" test -z "$missing" ||
+    note "not found:$missing"
+}
+# check_xfce_slot SLOT FROM FACTOR: the program in the panel, its icons the
+# FROM px picture grown FACTOR times
+check_xfce_slot() {
+  start_program "xfce-$1" HOST_PROC="$BASE/proc"
+  if check "XFCE panel with $1 px icons: four items" wait_for 20 has_items 4; then
+    sleep 3  # read by the panel and drawn
+    check_pictures "XFCE panel with $1 px icons" "$2" "$3"
+  fi
+  stop_program
+}
+
+# slot, the panel's height, and the picture expected: the one drawn for 22 px;
+# the design grown 4 times; the design grown twice, centred
+for xfce in "22 30 22 1" "64 64 16 4" "40 40 16 2"; do
+  read -r slot panel from factor <<<"$xfce"
+  session "xfce-$slot"
+  if xfce_with "$panel" "$slot"; then check_xfce_slot "$slot" "$from" "$factor"; else fail "XFCE panel with $slot px icons came up"; fi
+done
 
 sni_finish

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include <QImage>
+#include <QString>
+#include <QStringList>
 
 #include "tray/DBusMenu.h"
 #include "tray/StatusNotifierItem.h"
@@ -90,10 +93,10 @@ TEST(CrispTrayIcon, GoesOutAsBigEndianArgbAtTheOfferedSizes) {
   EXPECT_EQ(pixmaps[0].data.left(4), QByteArray("\xFF\x11\x22\x33", 4)) << "alpha, red, green, blue";
 }
 
-// How hosts pick from the offered sizes, as their sources and screenshots
-// show: the largest (XFCE 4.18 and waybar, scaled to the slot), the nearest
-// not above the slot (MATE, Plasma's own rule), the smallest not below it
-// (Qt's icons in Plasma and LXQt, GNOME's extension).
+// How hosts pick from the offered pixmaps, as their sources and screenshots
+// show: the largest (XFCE 4.18 and waybar, scaled to the slot; both take the
+// picture by name first), the nearest not above the slot (MATE), the smallest
+// not below it (Qt's icons in Plasma and LXQt, GNOME's extension).
 enum class Rule { Largest, NearestNotAbove, SmallestNotBelow };
 
 int Picked(Rule rule, const std::vector<int>& offered, int slot) {
@@ -156,6 +159,90 @@ INSTANTIATE_TEST_SUITE_P(
                     HostCase{"GNOME X11 at scale 2", false, Rule::SmallestNotBelow, 32},
                     HostCase{"GNOME Wayland", true, Rule::SmallestNotBelow, 16},
                     HostCase{"GNOME Wayland at scale 2", true, Rule::SmallestNotBelow, 32}));
+
+struct SlotCase {
+  int slot;
+  int picture;
+};
+
+class SlotPictureTest : public testing::TestWithParam<SlotCase> {};
+
+// The largest picture that fits unscaled: the one drawn for the slot, or the
+// next smaller one, centred.
+TEST_P(SlotPictureTest, IsTheLargestHeldSizeThatFits) {
+  EXPECT_EQ(framework::SlotPictureSize(GetParam().slot), GetParam().picture) << "slot " << GetParam().slot;
+}
+
+INSTANTIATE_TEST_SUITE_P(Slots, SlotPictureTest,
+                         testing::Values(SlotCase{12, 16}, SlotCase{16, 16}, SlotCase{20, 16}, SlotCase{22, 22}, SlotCase{23, 22},
+                                         SlotCase{24, 24}, SlotCase{30, 24}, SlotCase{32, 32}, SlotCase{42, 32},
+                                         SlotCase{44, 44}, SlotCase{46, 44}, SlotCase{48, 48}, SlotCase{62, 48},
+                                         SlotCase{64, 64}, SlotCase{128, 64}));
+
+// The theme's index as GTK reads it: folder name -> (size, scale, type).
+struct IndexedFolder {
+  int size = 0;
+  int scale = 1;
+  QString type;
+};
+std::map<QString, IndexedFolder> ReadIndex(const QByteArray& text) {
+  std::map<QString, IndexedFolder> folders;
+  QStringList listed;
+  QString section;
+  for (const QByteArray& raw : text.split('\n')) {
+    const QString line = QString::fromLatin1(raw).trimmed();
+    if (line.startsWith(QLatin1Char('['))) {
+      section = line.mid(1, line.size() - 2);
+      continue;
+    }
+    const QString key = line.section(QLatin1Char('='), 0, 0), value = line.section(QLatin1Char('='), 1);
+    if (section == QLatin1String("Icon Theme") && key == QLatin1String("Directories")) listed = value.split(QLatin1Char(','));
+    if (!listed.contains(section)) continue;
+    if (key == QLatin1String("Size")) folders[section].size = value.toInt();
+    if (key == QLatin1String("Scale")) folders[section].scale = value.toInt();
+    if (key == QLatin1String("Type")) folders[section].type = value;
+  }
+  EXPECT_EQ(static_cast<qsizetype>(folders.size()), listed.size()) << "every listed folder has its section";
+  return folders;
+}
+
+// XFCE looks the name up at its slot size times its scale (GTK's rule: a
+// fixed-size folder of exactly that size wins and its picture is shown
+// unscaled) and scales down only what is larger than the slot. Every even
+// slot from 16 to 64 (XFCE's are even), and 22 and 24 at scale 2, get the
+// largest picture that fits, unscaled.
+TEST(TrayTheme, EverySlotXfceAsksForHasAFolderOfItsSizeWithAPictureThatFits) {
+  const auto index = ReadIndex(framework::TrayThemeIndex());
+  const auto folders = framework::TrayThemeFolders();
+  std::vector<int> asked;
+  for (int slot = 16; slot <= 64; slot += 2) asked.push_back(slot);
+  asked.insert(asked.end(), {22 * 2, 24 * 2});
+  for (int request : asked) {
+    const auto exact = std::find_if(folders.begin(), folders.end(), [&](const framework::TrayThemeFolder& f) {
+      return f.scale == 1 && f.size == request;
+    });
+    ASSERT_NE(exact, folders.end()) << "no folder for " << request;
+    const IndexedFolder& indexed = index.at(exact->Name());
+    EXPECT_EQ(indexed.type, "Fixed") << exact->Name().toStdString() << ": GTK would scale its picture";
+    EXPECT_EQ(indexed.size * indexed.scale, request) << exact->Name().toStdString();
+    EXPECT_EQ(exact->picture, framework::SlotPictureSize(request)) << request;
+  }
+}
+
+// GNOME's extension, MATE and swaybar read the system's hicolor index, whose
+// folders are of the standard sizes, and scale what they find to their slot:
+// each standard folder holds a picture of exactly its size.
+TEST(TrayTheme, StandardFoldersHoldPicturesOfTheirOwnSize) {
+  std::map<QString, int> standard{{"16x16/apps", 16}, {"22x22/apps", 22}, {"24x24/apps", 24}, {"32x32/apps", 32},
+                                  {"48x48/apps", 48}, {"64x64/apps", 64}, {"22x22@2/apps", 44}};
+  for (const framework::TrayThemeFolder& folder : framework::TrayThemeFolders()) {
+    const auto found = standard.find(folder.Name());
+    if (found == standard.end()) continue;
+    EXPECT_EQ(folder.picture, found->second) << folder.Name().toStdString();
+    standard.erase(found);
+  }
+  for (const auto& [name, size] : standard) ADD_FAILURE() << name.toStdString() << " missing";
+}
 
 struct LabelCase {
   const char* caption;
