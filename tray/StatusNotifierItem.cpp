@@ -476,17 +476,18 @@ void TStatusNotifierItem::ItemUnregistered(const QString& item) {
 // unique name begins the item's leaves the bus (":1.9" takes ":1.93" along);
 // only the list of items it announces tells. A list that never held the item
 // may be older than its registration: only one that held it and then does not
-// is a drop.
+// is a drop. The watcher may announce the item before it answers the
+// registration.
 void TStatusNotifierItem::WatcherPropertiesChanged(const QString& interface, const QVariantMap& changed,
                                                    const QStringList&) {
   const auto items = changed.constFind(QStringLiteral("RegisteredStatusNotifierItems"));
   if (interface != QLatin1String(kStatusNotifierWatcher) || items == changed.constEnd()) return;
-  if (!shown_ || state_ != State::Accepted) return;
+  if (!shown_ || (state_ != State::Accepted && state_ != State::Pending)) return;
   const QStringList listed = items->toStringList();
   const bool inList = std::any_of(listed.begin(), listed.end(), [this](const QString& item) {
     return item.section(QLatin1Char('@'), 0, 0).section(QLatin1Char('/'), 0, 0) == serviceName_;
   });
-  if (std::exchange(listed_, inList) && !inList) {
+  if (std::exchange(listed_, inList) && !inList && state_ == State::Accepted) {
     qCDebug(lcTray) << qUtf8Printable(id_) << "no longer in the watcher's list";
     ItemUnregistered(serviceName_);
   }

@@ -236,6 +236,7 @@ TEST_F(StatusNotifierTest, RegistersAgainWhenTheWatchersListLosesIt) {
       {"another interface's property", QStringLiteral("org.example.Other"), {other}, 1},
       {"a list that lost it", watcher, {other}, 2},
   };
+  watcher_.answerAfterMs = 1500;  // from the next registration on
   for (const Step& step : steps) {
     announce(step.interface, step.items);
     if (step.registrations > watcher_.registered.size())
@@ -244,6 +245,13 @@ TEST_F(StatusNotifierTest, RegistersAgainWhenTheWatchersListLosesIt) {
       QTest::qWait(1500);
     EXPECT_EQ(watcher_.registered.size(), step.registrations) << step.what;
   }
+
+  // Announced before the watcher answered the registration, then lost.
+  announce(watcher, {other, self});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return item_->Hosted(); }, 3000));
+  announce(watcher, {other});
+  EXPECT_TRUE(QTest::qWaitFor([&] { return watcher_.registered.size() == 3; }, 3000))
+      << "a drop after a list that held it while the registration was unanswered";
 }
 
 TEST_F(StatusNotifierTest, TellsHostsWhoItIs) {
