@@ -126,7 +126,7 @@ ITEM=$(item_names | head -1)
 tray_menu() { menu_labels "$ITEM" | cut -d'|' -f3-; }
 check_eq "the item exports the tray menu with its mnemonics" "_Einstellungen|_Info über ...|-|_Beenden" "$(tray_menu)"
 check "... below the icon's figures" eval '[ -n "$(menu_labels "$ITEM" | cut -d"|" -f1)" ] && [ "$(menu_labels "$ITEM" | cut -d"|" -f2)" = - ]'
-check_eq "pictures go out at 16 to 44 px (44: the panel halves its largest to 22)" "16x16,22x22,24x24,32x32,44x44" "$(icon_sizes "$ITEM")"
+check_eq "pictures go over the bus at 16 to 44 px (44: hosts that scale the largest halve it to 22)" "16x16,22x22,24x24,32x32,44x44" "$(icon_sizes "$ITEM")"
 check "Category Hardware, Status Active" test "$(item_prop "$ITEM" Category) $(item_prop "$ITEM" Status)" = "'Hardware' 'Active'"
 check "the panel shows four icons" wait_for 30 icons_shown 4 || note "icons at: $(icon_columns | paste -sd ' ')"
 mapfile -t ICON_X < <(icon_columns)
