@@ -23,33 +23,10 @@ hosts_session xembed-budgie openbox budgie-panel
 export XDG_CURRENT_DESKTOP=Budgie:GNOME
 # A stand-in system bus without services: without any, the panel's power
 # indicator (upower) crashes it at start.
-cat >"$RUN/sysbus.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig><type>system</type><listen>unix:path=$RUN/sysbus</listen><auth>EXTERNAL</auth>
-<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
-</busconfig>
-EOF
-dbus-daemon --config-file="$RUN/sysbus.conf" --nofork --print-address=4 4>"$RUN/sysbusaddr" >"$RUN/sysdbus.log" 2>&1 &
-SNI_PIDS+=($!)
-wait_for 15 test -s "$RUN/sysbusaddr" || { echo "the stand-in system bus did not start"; exit 1; }
-export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$RUN/sysbus"
+start_system_bus "$RUN" || exit 1
 start_wm openbox
-gcc -O -o "$RUN/tray-owner" "$here/tray-owner.c" -lxcb || { echo "tray-owner did not build"; exit 1; }
-tray_up() { "$RUN/tray-owner"; }
-
-PANEL_PID=""
-start_panel() {
-  budgie-panel >>"$RUN/panel.log" 2>&1 &
-  PANEL_PID=$!
-  SNI_PIDS+=("$PANEL_PID")
-  wait_for 60 tray_up || { echo "budgie-panel: no system tray came up"; return 1; }
-}
-stop_panel() {
-  kill "$PANEL_PID"
-  wait_for 15 process_gone "$PANEL_PID"
-  wait_for 15 eval '! tray_up'
-}
+PANEL=budgie-panel PANEL_WAIT=60
+PANEL_COMMAND=(budgie-panel)
 
 # Keys sent through XTEST reach no window in this session (not even with the
 # panel ended), so the settings window's OK and the menu's rows are clicked.

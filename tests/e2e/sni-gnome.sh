@@ -92,17 +92,7 @@ finish() {
 trap finish EXIT
 start_bus "$RUN" || exit 1
 # a stand-in system bus without services: logind, accounts, polkit are simply absent
-cat >"$RUN/sysbus.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig><type>system</type><listen>unix:path=$RUN/sysbus</listen><auth>EXTERNAL</auth>
-<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
-</busconfig>
-EOF
-dbus-daemon --config-file="$RUN/sysbus.conf" --nofork --print-address=4 4>"$RUN/sysbusaddr" >"$RUN/sysdbus.log" 2>&1 &
-SNI_PIDS+=($!)
-wait_for 15 test -s "$RUN/sysbusaddr" || { echo "the stand-in system bus did not start"; exit 1; }
-export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$RUN/sysbus"
+start_system_bus "$RUN" || exit 1
 
 gnome-shell --headless --wayland --no-x11 --virtual-monitor 1024x768 >"$RUN/shell.log" 2>&1 &
 SHELL_PID=$!

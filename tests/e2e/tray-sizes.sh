@@ -96,29 +96,7 @@ tint2_with 48 56 && check_xembed_slot 48 QT_SCALE_FACTOR=2
 # xfce_with PANEL ICONS: the XFCE panel at the top, PANEL px high, holding its
 # systray plugin alone with icons of ICONS px (22 is its default)
 xfce_with() {
-  local dir="$RUN/config/xfce4/xfconf/xfce-perchannel-xml"
-  mkdir -p "$dir"
-  cat >"$dir/xfce4-panel.xml" <<XML
-<?xml version="1.0" encoding="UTF-8"?>
-<channel name="xfce4-panel" version="1.0">
-  <property name="configver" type="int" value="2"/>
-  <property name="panels" type="array">
-    <value type="int" value="1"/>
-    <property name="panel-1" type="empty">
-      <property name="position" type="string" value="p=6;x=0;y=0"/>
-      <property name="length" type="uint" value="100"/>
-      <property name="position-locked" type="bool" value="true"/>
-      <property name="size" type="uint" value="$1"/>
-      <property name="plugin-ids" type="array"><value type="int" value="1"/></property>
-    </property>
-  </property>
-  <property name="plugins" type="empty">
-    <property name="plugin-1" type="string" value="systray">
-      <property name="icon-size" type="int" value="$2"/>
-    </property>
-  </property>
-</channel>
-XML
+  xfce_panel_config "$RUN" "$1" "$2"
   xfce4-panel --disable-wm-check >"$RUN/panel.log" 2>&1 &
   SNI_PIDS+=($!)
   wait_for 20 host_up || { echo "xfce4-panel hosts no StatusNotifierItems"; return 1; }

@@ -3,38 +3,10 @@
 # often the program asked to dock, and the pictures drawn at their places.
 # Source it after hosts/flow.sh; the program runs as APP_PID from RUN/NAME.
 
-# the program's tray trace, for the dock requests it made
-TRACE=(QT_LOGGING_RULES=lumitrax.tray.debug=true)
+# The order, the dock requests and the icons' places are hosts/lib.sh's.
 
 # "ID X W Y H" of each of the program's icons in a tray, left to right
-embedded_icons() { xwins "$APP_PID" | awk '$1 == "embedded" && $3 >= 16 && $3 <= 64 { print $2, $5, $3, $6, $4 }' | sort -n -k2; }
-icons() { embedded_icons | awk '{ print $2 + int($3 / 2) }'; }
-icon_y() { embedded_icons | awk '{ print $4 + int($5 / 2); exit }'; }
-
-window_name() { xprop -id "$1" "$2" 2>/dev/null | sed -n 's/^[^=]*= //p'; }
-part_of() {
-  case $(window_name "$1" _NET_WM_NAME) in
-    '"Auslagerungsdatei'*) echo swap ;;
-    '"Systemresourcen'*) echo res ;;
-    '"Hauptspeicher'*) echo ram ;;
-    '"Prozessor'*) echo cpu ;;
-    *) echo "?" ;;
-  esac
-}
-# tray_order: the parts of the icons left to right, once the tray has laid
-# them out (the same twice in a row)
-tray_order() {
-  local last="" now
-  for _ in 1 2 3 4 5 6 7 8 9 10; do
-    now=$(embedded_icons | cut -d' ' -f1,2 | paste -sd ' ')
-    [ "$now" = "$last" ] && break
-    last=$now
-    sleep 0.3
-  done
-  embedded_icons | while read -r id _; do part_of "$id"; done | paste -sd ' '
-}
-# docks NAME: the dock requests the copy in RUN/NAME made so far
-docks() { grep -c 'asks the tray .* to dock' "$RUN/$1/stderr.log"; }
+icon_boxes() { xwins "$APP_PID" | awk '$1 == "embedded" && $3 >= 16 && $3 <= 64 { print $2, $5, $3, $6, $4 }' | sort -n -k2; }
 
 # WM_NAME, _NET_WM_NAME and WM_CLASS of each icon window, by part
 ICON_WINDOW_NAMES='cpu "Prozessor – Lumitrax" "lumitrax-cpu" ram "Hauptspeicher – Lumitrax" "lumitrax-ram" res "Systemresourcen – Lumitrax" "lumitrax-res" swap "Auslagerungsdatei – Lumitrax" "lumitrax-swap"'
@@ -52,15 +24,15 @@ window_names() {
 # the tray maps but never paints has none.
 pictures_drawn() {
   local x0 x1 y h columns
-  read -r x0 x1 y h < <(embedded_icons | awk 'NR == 1 { x0 = $2; y = $4; h = $5 } { x1 = $2 + $3 } END { print x0, x1, y, h }')
+  read -r x0 x1 y h < <(icon_boxes | awk 'NR == 1 { x0 = $2; y = $4; h = $5 } { x1 = $2 + $3 } END { print x0, x1, y, h }')
   [ -n "${h-}" ] || return 1
   columns=$(gauge_columns "$y" "$h" "$x0" "$x1" | paste -sd ' ')
-  embedded_icons | awk -v columns="$columns" '
+  icon_boxes | awk -v columns="$columns" '
     BEGIN { n = split(columns, c, " ") }
     { hits = 0; for (i = 1; i <= n; i++) if (c[i] >= $2 && c[i] < $2 + $3) { hits++; used[i] = 1 }
       if (hits != 1) bad = 1 }
     END { for (i = 1; i <= n; i++) if (!used[i]) bad = 1; exit bad }' && return
-  note "gauges seen at x $columns; icon windows (ID X W Y H): $(embedded_icons | paste -sd ',')"
+  note "gauges seen at x $columns; icon windows (ID X W Y H): $(icon_boxes | paste -sd ',')"
   shot pictures-missing
   return 1
 }

@@ -75,11 +75,16 @@ start_x_and_bus() {
   start_bus "$1"
 }
 
-# xfce_panel_config DIR: the XFCE panel's settings under DIR/config: one panel
-# at the top holding only the systray plugin.
+# xfce_panel_config DIR [SIZE [ICONS]]: the XFCE panel's settings under
+# DIR/config: one panel at the top, SIZE px high (30 unless given), holding
+# only the systray plugin, with icons of ICONS px where given (22 its default)
 xfce_panel_config() {
+  local plugin='<property name="plugin-1" type="string" value="systray"/>'
+  [ -n "${3-}" ] && plugin="<property name=\"plugin-1\" type=\"string\" value=\"systray\">
+      <property name=\"icon-size\" type=\"int\" value=\"$3\"/>
+    </property>"
   mkdir -p "$1/config/xfce4/xfconf/xfce-perchannel-xml"
-  cat >"$1/config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml" <<'XML'
+  cat >"$1/config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml" <<XML
 <?xml version="1.0" encoding="UTF-8"?>
 <channel name="xfce4-panel" version="1.0">
   <property name="configver" type="int" value="2"/>
@@ -89,12 +94,12 @@ xfce_panel_config() {
       <property name="position" type="string" value="p=6;x=0;y=0"/>
       <property name="length" type="uint" value="100"/>
       <property name="position-locked" type="bool" value="true"/>
-      <property name="size" type="uint" value="30"/>
+      <property name="size" type="uint" value="${2:-30}"/>
       <property name="plugin-ids" type="array"><value type="int" value="1"/></property>
     </property>
   </property>
   <property name="plugins" type="empty">
-    <property name="plugin-1" type="string" value="systray"/>
+    $plugin
   </property>
 </channel>
 XML
@@ -112,6 +117,21 @@ start_bus() {
   fi
 }
 
+# start_system_bus DIR: a stand-in system bus without services (logind,
+# accounts, polkit, upower simply absent), for desktops that need one to start
+start_system_bus() {
+  cat >"$1/sysbus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig><type>system</type><listen>unix:path=$1/sysbus</listen><auth>EXTERNAL</auth>
+<policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
+</busconfig>
+EOF
+  dbus-daemon --config-file="$1/sysbus.conf" --nofork --print-address=4 4>"$1/sysbusaddr" >"$1/sysdbus.log" 2>&1 &
+  SNI_PIDS+=($!)
+  wait_for 15 test -s "$1/sysbusaddr" || { echo "the stand-in system bus did not start"; return 1; }
+  export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$1/sysbus"
+}
 bus() { busctl --address="$DBUS_SESSION_BUS_ADDRESS" "$@" 2>/dev/null; }
 watcher_gone() { ! bus status org.kde.StatusNotifierWatcher >/dev/null; }
 watcher_prop() { bus get-property org.kde.StatusNotifierWatcher /StatusNotifierWatcher org.kde.StatusNotifierWatcher "$1"; }
