@@ -28,20 +28,7 @@ start_wm openbox
 PANEL=budgie-panel PANEL_WAIT=60
 PANEL_COMMAND=(budgie-panel)
 
-# Keys sent through XTEST reach no window in this session (not even with the
-# panel ended), so the settings window's OK and the menu's rows are clicked.
-close_settings() {
-  local w h x y
-  read -r w h x y < <(xwins | awk -v p="$APP_PID" '$1 == "client" && $7 == p { print $3, $4, $5, $6; exit }')
-  [ -n "${w-}" ] && xdotool mousemove $((x + w - 40)) $((y + h - 18)) click 1
-  wait_for 15 settings_closed
-}
-pick_last_entry() {  # Beenden: the menu's last row
-  local w h x y
-  read -r w h x y _ < <(menus | head -1)
-  xdotool mousemove $((x + w / 2)) $((y + h - 14)) sleep 0.3 click 1
-}
-dismiss_menu() { xdotool mousemove 512 100 click 1; }
+keys_reach_no_window  # not even with the panel ended
 
 start_panel || exit 1
 start_program first "${TRACE[@]}"

@@ -57,18 +57,7 @@ start_panel() {
   SNW_PID=$(bus_pid org.kde.StatusNotifierWatcher)
   wait_for 30 eval 'bus status org.x.StatusIconMonitor.cinnamon_0 >/dev/null'
 }
-close_settings() {  # OK, at the lower right of the settings window
-  local w h x y
-  read -r w h x y < <(xwins | awk -v p="$APP_PID" '$1 == "client" && $7 == p { print $3, $4, $5, $6; exit }')
-  [ -n "${w-}" ] && xdotool mousemove $((x + w - 40)) $((y + h - 18)) click 1
-  wait_for 15 settings_closed
-}
-pick_last_entry() {  # Beenden: the menu's last row
-  local w h x y
-  read -r w h x y _ < <(host_menus | head -1)
-  xdotool mousemove $((x + w / 2)) $((y + h - 14)) sleep 0.3 click 1
-}
-dismiss_menu() { xdotool mousemove 512 100 click 1; }
+keys_reach_no_window
 # the panel: at the bottom, 40 px
 icons() { gauge_columns 728 40 0 1024; }
 icon_y() { echo 748; }

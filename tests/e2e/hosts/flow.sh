@@ -35,6 +35,23 @@ primary_action() {
 }
 # the menus a right click brings: the panel's (StatusNotifierItem) or the program's own
 menus() { if ((SNI)); then host_menus; else popups | awk -v p="$APP_PID" '$5 == p'; fi; }
+# keys_reach_no_window: in sessions where keys sent through XTEST reach no
+# window (Budgie's and Cinnamon's here), the settings window's OK and the
+# menu's last row ("Beenden") are clicked instead
+keys_reach_no_window() {
+  close_settings() {
+    local w h x y
+    read -r w h x y < <(xwins | awk -v p="$APP_PID" '$1 == "client" && $7 == p { print $3, $4, $5, $6; exit }')
+    [ -n "${w-}" ] && xdotool mousemove $((x + w - 40)) $((y + h - 18)) click 1
+    wait_for 15 settings_closed
+  }
+  pick_last_entry() {
+    local w h x y
+    read -r w h x y _ < <(menus | head -1)
+    xdotool mousemove $((x + w / 2)) $((y + h - 14)) sleep 0.3 click 1
+  }
+  dismiss_menu() { xdotool mousemove 512 100 click 1; }
+}
 # read_order: ORDER, the items behind the icons, left to right. A loaded panel
 # that sorts its icons may still move them after they looked settled: the
 # icons are read and told apart again (three rounds at most) until a round
