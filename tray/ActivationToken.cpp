@@ -17,15 +17,10 @@ namespace tray {
 
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-  auto reply = x11::Owned(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(qstrlen(name)), name), nullptr));
-  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
 // Set before the window is mapped: the QShowEvent of a widget comes before
 // its native window is shown.
 void SetStartupId(const x11::Session& session, quintptr window, const QByteArray& id) {
-  const xcb_atom_t startupId = Atom(session.connection, "_NET_STARTUP_ID");
+  const xcb_atom_t startupId = session.atoms.startupId;
   if (startupId == XCB_ATOM_NONE) return;
   xcb_change_property(session.connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window), startupId,
                       session.atoms.utf8String, 8, static_cast<uint32_t>(id.size()), id.constData());

@@ -155,6 +155,27 @@ TStatusNotifierItem::~TStatusNotifierItem() {
   connection_.unregisterObject(kItemPath);
 }
 
+// The signals of the watcher and of the connection itself the item follows.
+void TStatusNotifierItem::Listen(bool on) {
+  const QString watcher = QString::fromLatin1(kStatusNotifierWatcher);
+  struct Signal {
+    QString service, path, interface, name;
+    const char* slot;
+  };
+  const Signal followed[] = {
+      {watcher, kWatcherPath, watcher, kUnregistered, SLOT(ItemUnregistered(QString))},
+      {watcher, kWatcherPath, watcher, kHostUnregistered, SLOT(HostUnregistered())},
+      {QString(), kLocalPath, kLocal, QStringLiteral("Disconnected"), SLOT(Disconnected())},
+      {watcher, kWatcherPath, kProperties, kPropertiesChanged, SLOT(WatcherPropertiesChanged(QString, QVariantMap, QStringList))},
+  };
+  for (const Signal& signal : followed) {
+    if (on)
+      connection_.connect(signal.service, signal.path, signal.interface, signal.name, this, signal.slot);
+    else
+      connection_.disconnect(signal.service, signal.path, signal.interface, signal.name, this, signal.slot);
+  }
+}
+
 void TStatusNotifierItem::Attach() {
   calls_ = std::make_unique<QObject>();
   serviceName_ = connection_.baseService();
@@ -163,13 +184,7 @@ void TStatusNotifierItem::Attach() {
   connection_.registerObject(kMenuPath, menu_, QDBusConnection::ExportAllContents);
   watcherWatch_->setConnection(connection_);
   readerWatch_->setConnection(connection_);
-  connection_.connect(QString::fromLatin1(kStatusNotifierWatcher), kWatcherPath, QString::fromLatin1(kStatusNotifierWatcher),
-                      kUnregistered, this, SLOT(ItemUnregistered(QString)));
-  connection_.connect(QString::fromLatin1(kStatusNotifierWatcher), kWatcherPath, QString::fromLatin1(kStatusNotifierWatcher),
-                      kHostUnregistered, this, SLOT(HostUnregistered()));
-  connection_.connect(QString(), kLocalPath, kLocal, QStringLiteral("Disconnected"), this, SLOT(Disconnected()));
-  connection_.connect(QString::fromLatin1(kStatusNotifierWatcher), kWatcherPath, kProperties, kPropertiesChanged, this,
-                      SLOT(WatcherPropertiesChanged(QString, QVariantMap, QStringList)));
+  Listen(true);
   watcher_ = Watcher::Unknown;
   AskForWatcher();
 }
@@ -178,13 +193,7 @@ void TStatusNotifierItem::Attach() {
 // item by its connection, and hosts keep what a watcher lists.
 void TStatusNotifierItem::Reconnect() {
   if (!handlers_.newConnection || !connected_) return;
-  connection_.disconnect(QString::fromLatin1(kStatusNotifierWatcher), kWatcherPath, QString::fromLatin1(kStatusNotifierWatcher),
-                         kUnregistered, this, SLOT(ItemUnregistered(QString)));
-  connection_.disconnect(QString::fromLatin1(kStatusNotifierWatcher), kWatcherPath, QString::fromLatin1(kStatusNotifierWatcher),
-                         kHostUnregistered, this, SLOT(HostUnregistered()));
-  connection_.disconnect(QString(), kLocalPath, kLocal, QStringLiteral("Disconnected"), this, SLOT(Disconnected()));
-  connection_.disconnect(QString::fromLatin1(kStatusNotifierWatcher), kWatcherPath, kProperties, kPropertiesChanged, this,
-                         SLOT(WatcherPropertiesChanged(QString, QVariantMap, QStringList)));
+  Listen(false);
   connection_.unregisterObject(kMenuPath);
   connection_.unregisterObject(kItemPath);
   calls_.reset();

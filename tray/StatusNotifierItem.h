@@ -213,6 +213,7 @@ class TStatusNotifierItem : public QObject {
                                 const QVariantList& args);
   // Binds the objects, the watches and the calls to connection_.
   void Attach();
+  void Listen(bool on);
   void Reconnect();
   void AskForWatcher();
   void SetWatcher(Watcher watcher);

@@ -50,6 +50,7 @@ void InternAll(xcb_connection_t* c, int screen, Atoms* atoms) {
       Wanted{"UTF8_STRING", &atoms->utf8String},
       Wanted{"_NET_WM_STATE", &atoms->wmState},
       Wanted{"_NET_WM_STATE_SKIP_TASKBAR", &atoms->wmStateSkipTaskbar},
+      Wanted{"_NET_STARTUP_ID", &atoms->startupId},
   };
   std::array<xcb_intern_atom_cookie_t, wanted.size()> cookies{};
   for (std::size_t i = 0; i < wanted.size(); ++i)

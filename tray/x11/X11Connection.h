@@ -29,6 +29,7 @@ struct Atoms {
   xcb_atom_t utf8String;     // UTF8_STRING
   xcb_atom_t wmState;        // _NET_WM_STATE
   xcb_atom_t wmStateSkipTaskbar;
+  xcb_atom_t startupId;      // _NET_STARTUP_ID
 };
 
 struct Session {
